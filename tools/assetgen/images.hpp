@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+namespace VornAssetGen
+{
+	// Rows top row first, channels interleaved.
+	struct ImageRGB8
+	{
+		int Width = 0;
+		int Height = 0;
+		std::vector<unsigned char> Pixels;
+	};
+
+	struct ImageRGBF
+	{
+		int Width = 0;
+		int Height = 0;
+		std::vector<float> Pixels;
+	};
+
+	// The drone's albedo map, painted region by region after the UV layout of the drone model.
+	ImageRGB8 PaintDroneAlbedo(int size);
+	// An equirectangular sky in linear radiance: deep blue at the zenith, pale towards the horizon, a darker
+	// ground below it and a sun disc far brighter than 1 with a soft glow around it.
+	ImageRGBF MakeSkyPanorama(int width, int height);
+} // namespace VornAssetGen
