@@ -76,10 +76,15 @@ namespace VornBench
 
 		Vorn::Engine& GetEngine() { return *EngineInstance; }
 		Vorn::eRendererType GetRendererType() const { return RendererType; }
+		// Null on the forward renderer.
+		Vorn::TiledForwardRenderer* GetTiledRenderer()
+		{
+			return dynamic_cast<Vorn::TiledForwardRenderer*>(Vorn::gRenderingDevice->GetRenderer());
+		}
 		// The tiled renderer's step timings; null on the forward renderer.
 		Vorn::PassTimings* GetPassTimings()
 		{
-			auto* tiled = dynamic_cast<Vorn::TiledForwardRenderer*>(Vorn::gRenderingDevice->GetRenderer());
+			Vorn::TiledForwardRenderer* tiled = GetTiledRenderer();
 			return tiled ? &tiled->GetPassTimings() : nullptr;
 		}
 		Vorn::World* GetWorld() { return EngineInstance->GetWorld(); }

@@ -2,7 +2,8 @@
 // forward renderer, alone and with debug lines and screen texts over it, a lit floor with 1024 short-range point
 // lights against the same floor without them, and the time from Engine::Init to the first presented frame
 // (environment capture included). The floor and game cases on the tiled renderer also report the GPU time of
-// each of its steps ("ms_<step>" counters). Needs a display:
+// each of its steps ("ms_<step>" counters) and how depth of field split the last frame's tiles between its
+// programs ("dof_<kind>_tiles"). Needs a display:
 // run it under xvfb-run -a -s "-screen 0 1280x720x24" with standard output sent elsewhere, reading the figures from
 // --benchmark_out=<file> --benchmark_out_format=console.
 #include "debugdrawing/debugdrawsystem.hpp"
@@ -121,6 +122,14 @@ namespace
 		}
 		if (timings)
 			timings->SetEnabled(false);
+		// How the last frame's tiles split between depth of field's three programs.
+		if (const TiledForwardRenderer* tiled = stage.GetTiledRenderer())
+		{
+			const DepthOfFieldTiles& tiles = tiled->GetDOFTiles();
+			state.counters["dof_focus_tiles"] = tiles.ReadTileCount(DepthOfFieldTiles::eKind::FOCUS);
+			state.counters["dof_wide_tiles"] = tiles.ReadTileCount(DepthOfFieldTiles::eKind::WIDE);
+			state.counters["dof_mixed_tiles"] = tiles.ReadTileCount(DepthOfFieldTiles::eKind::MIXED);
+		}
 	}
 
 	void FloorFrame(benchmark::State& state)

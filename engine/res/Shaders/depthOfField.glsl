@@ -1,15 +1,10 @@
 // Depth of field by gathering over a disc, shared by the reduced-resolution gather and the full-resolution pass.
-// Pixels whose distance lies within uDOFrange of uDOFpoint stay sharp; beyond that band the blur radius grows
-// smoothly over another uDOFrange of distance up to its full size. uDOFsize is the diameter of the full blur disc as
-// a fraction of the image height (0.2 on a 720-pixel screen: a 144-pixel disc). uDepth holds view distances (the
-// linearised depth), uRes is (W, H, 1/W, 1/H) of the screen-sized images.
-uniform vec4 uRes;
+// uDepth holds view distances (the linearised depth).
+#include "Shaders/dofRadius.glsl"
+
 uniform sampler2D uImage;
 uniform sampler2D uDepth;
 uniform float uTime;
-uniform float uDOFpoint;
-uniform float uDOFrange;
-uniform float uDOFsize;
 
 // A disc gets about one sample per pixel it covers, up to this many.
 const int DOF_MAX_SAMPLE_COUNT = 48;
@@ -19,23 +14,6 @@ const int DOF_GATHER_SAMPLE_COUNT = 24;
 const float GOLDEN_ANGLE = 2.39996323;
 const float TWO_PI = 6.28318531;
 const float PI = 3.14159265;
-
-// The gather image has one texel per 4x4 pixels; texel t gathers the disc of pixel 4t + 2.
-const int DOF_GATHER_SCALE = 4;
-// A disc whose radius spans at least three gather texels takes its colour from them in the full-resolution pass;
-// a smaller one is gathered at full resolution.
-const float DOF_UPSAMPLE_RADIUS = 12.0;
-
-float BlurRadius(float distance)
-{
-	float outOfFocus = (abs(distance - uDOFpoint) - uDOFrange) / max(uDOFrange, 1e-3);
-	return smoothstep(0.0, 1.0, outOfFocus) * uDOFsize * 0.5 * uRes.y;
-}
-
-// The blur radius, negative for surfaces nearer than the focus point: the full-resolution pass blends only
-// gather texels blurred like its pixel and on the same side of the focus, so a blurred object in front never
-// mixes with the blurred scene behind it.
-float SignedBlurRadius(float distance) { return distance < uDOFpoint ? -BlurRadius(distance) : BlurRadius(distance); }
 
 // Marks a gather texel left for the full-resolution pass; no signed radius comes near it.
 const float DOF_NOT_GATHERED = -1.0e4;

@@ -5,10 +5,7 @@
 // sharp object in front never lends them its colour; a small disc, or a pixel with no such texel around it (a thin
 // sliver between sharp objects), is gathered here over the full-resolution image.
 #include "Shaders/depthOfField.glsl"
-
-uniform sampler2D uGathered;
-// The texels of uGathered this viewport wrote, (minX, minY, maxX, maxY), both ends included.
-uniform vec4 uGatheredRect;
+#include "Shaders/dofGathered.glsl"
 
 layout(location = 0) out vec4 oColor;
 
@@ -18,8 +15,7 @@ vec4 UpsampleGathered(ivec2 pixel, float radius, float signedRadius)
 	vec2 position = (vec2(pixel) - float(DOF_GATHER_SCALE / 2)) / float(DOF_GATHER_SCALE);
 	float tolerance = max(2.0, 0.25 * radius);
 	// Mostly all four texels match: the filtered read then blends them with the same weights in one fetch.
-	vec2 gatheredSize = vec2(textureSize(uGathered, 0));
-	vec2 uv = (clamp(position, uGatheredRect.xy, uGatheredRect.zw) + 0.5) / gatheredSize;
+	vec2 uv = GatheredUV(GatheredPosition(pixel));
 	vec4 radii = textureGather(uGathered, uv, 3);
 	if (all(lessThanEqual(abs(radii - signedRadius), vec4(tolerance))))
 		return vec4(texture(uGathered, uv).rgb, 1.0);

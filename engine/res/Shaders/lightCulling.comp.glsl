@@ -9,9 +9,9 @@
 // Each tile's list is its slice of MAX_LIGHTS_PER_TILE entries in VisibleLightIndices, tiles row by row from the
 // bottom-left one. It holds the light indices in ascending order and ends with -1, unless it fills the slice.
 //
-// A work group has one thread per mask word: few threads make the barriers cheap where the driver runs threads as
-// coroutines, and each of them still reads only a few depths and tests a few lights.
-layout(local_size_x = 32) in;
+// A work group has few threads, each owning a few mask words: few threads make the barriers cheap where the driver
+// runs threads as coroutines, and the tile's frustum is built once per thread.
+layout(local_size_x = 8) in;
 
 #include "Shaders/pointLights.glsl"
 
@@ -19,6 +19,13 @@ layout(std430, binding = 1) writeonly buffer VisibleLightIndices
 {
 	int Indices[];
 } visibleLights;
+
+// The nearest and farthest pre-pass depth of each tile's pixels in the viewport, tiles row by row from the
+// bottom-left one: depth of field sorts its tiles by them. Tiles outside the viewport are left as they were.
+layout(std430, binding = 2) writeonly buffer TileDepthBounds
+{
+	vec2 Bounds[];
+} tileDepths;
 
 uniform sampler2D uDepthMap;
 uniform mat4 uViewFromWorld;
@@ -35,12 +42,14 @@ uniform vec2 uViewportSize;
 const int TILE_SIZE = 16;
 const int MAX_LIGHTS_PER_TILE = 1024;
 const int MASK_WORDS = MAX_LIGHTS_PER_TILE / 32;
-const int THREAD_COUNT = MASK_WORDS;
+const int THREAD_COUNT = 8;
+const int WORDS_PER_THREAD = MASK_WORDS / THREAD_COUNT;
 // Threads read the tile's depths in this many columns; each takes every ROW_STEP-th row of its column.
-const int DEPTH_COLUMNS = TILE_SIZE;
+const int DEPTH_COLUMNS = min(TILE_SIZE, THREAD_COUNT);
 const int ROW_STEP = THREAD_COUNT / DEPTH_COLUMNS;
 const int LIST_TERMINATOR = -1;
 
+shared uint tileMinDepthBits;
 shared uint tileMaxDepthBits;
 // Bit i set: light i touches the tile.
 shared uint visibleMask[MASK_WORDS];
@@ -159,20 +168,34 @@ void main()
 	}
 
 	if (thread == 0u)
+	{
+		tileMinDepthBits = floatBitsToUint(1.0);
 		tileMaxDepthBits = 0u;
-	visibleMask[thread] = 0u;
+	}
+	uint firstWord = thread * uint(WORDS_PER_THREAD);
+	for (uint word = firstWord; word < firstWord + uint(WORDS_PER_THREAD); ++word)
+		visibleMask[word] = 0u;
 	memoryBarrierShared();
 	barrier();
 
 	// Depths are 0..1, whose float bits order like the values.
+	float minDepth = 1.0;
 	float maxDepth = 0.0;
 	for (int y = pixelMin.y + int(thread) / DEPTH_COLUMNS; y < pixelMax.y; y += ROW_STEP)
 		for (int x = pixelMin.x + int(thread) % DEPTH_COLUMNS; x < pixelMax.x; x += DEPTH_COLUMNS)
-			maxDepth = max(maxDepth, texelFetch(uDepthMap, ivec2(x, y), 0).r);
+		{
+			float depth = texelFetch(uDepthMap, ivec2(x, y), 0).r;
+			minDepth = min(minDepth, depth);
+			maxDepth = max(maxDepth, depth);
+		}
+	atomicMin(tileMinDepthBits, floatBitsToUint(minDepth));
 	atomicMax(tileMaxDepthBits, floatBitsToUint(maxDepth));
 	memoryBarrierShared();
 	barrier();
 
+	if (thread == 0u)
+		tileDepths.Bounds[tile.y * uWorkGroupsX + tile.x] =
+		    vec2(uintBitsToFloat(tileMinDepthBits), uintBitsToFloat(tileMaxDepthBits));
 	BuildTileFrustum(pixelMin, pixelMax, uintBitsToFloat(tileMaxDepthBits));
 	int lightCount = min(uLightCount, MAX_LIGHTS_PER_TILE);
 	for (int i = int(thread); i < lightCount; i += THREAD_COUNT)
@@ -188,17 +211,20 @@ void main()
 	memoryBarrierShared();
 	barrier();
 
-	// Each thread writes its mask word's lights after those of the words before it, keeping the list sorted.
+	// Each thread writes its mask words' lights after those of the words before them, keeping the list sorted.
 	int slot = 0;
-	for (uint word = 0u; word < thread; ++word)
+	for (uint word = 0u; word < firstWord; ++word)
 		slot += bitCount(visibleMask[word]);
-	uint bits = visibleMask[thread];
-	while (bits != 0u)
+	for (uint word = firstWord; word < firstWord + uint(WORDS_PER_THREAD); ++word)
 	{
-		visibleLights.Indices[listStart + slot] = int(thread) * 32 + findLSB(bits);
-		++slot;
-		bits &= bits - 1u;
+		uint bits = visibleMask[word];
+		while (bits != 0u)
+		{
+			visibleLights.Indices[listStart + slot] = int(word) * 32 + findLSB(bits);
+			++slot;
+			bits &= bits - 1u;
+		}
 	}
-	if (thread == uint(MASK_WORDS - 1) && slot < MAX_LIGHTS_PER_TILE)
+	if (thread == uint(THREAD_COUNT - 1) && slot < MAX_LIGHTS_PER_TILE)
 		visibleLights.Indices[listStart + slot] = LIST_TERMINATOR;
 }

@@ -198,6 +198,17 @@ namespace
 			        static_cast<int>((clip.y / clip.w * 0.5f + 0.5f) * SCREEN_HEIGHT)};
 		}
 
+		// A screen-sized texture's colour channels as floats, bottom row first.
+		static std::vector<float> ReadRgbFloats(GLuint texture)
+		{
+			std::vector<float> texels(std::size_t(SCREEN_WIDTH) * SCREEN_HEIGHT * 3);
+			glBindTexture(GL_TEXTURE_2D, texture);
+			glPixelStorei(GL_PACK_ALIGNMENT, 4);
+			glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, texels.data());
+			glBindTexture(GL_TEXTURE_2D, 0);
+			return texels;
+		}
+
 		int CountLogLines(const std::string& line) const
 		{
 			std::istringstream stream(Console->GetText());
@@ -891,7 +902,7 @@ namespace
 	// other's picture alone.
 	TEST_F(TiledForwardRendererTest, SideBySideViewportsEachGetTheirPointLights)
 	{
-		UseFrameGrabbingRenderer();
+		TiledForwardRenderer& renderer = UseFrameGrabbingRenderer();
 		AddSharpSettings(1.0f);
 		AddSphere(SPHERE_CENTRE, GREY_MATERIAL);
 		// Small on the screen, so a tile culled with the whole screen's frustum in place of its viewport's misses it.
@@ -916,6 +927,28 @@ namespace
 			EXPECT_GT(lit[0], 120) << Describe(lit);
 			EXPECT_GT(lit[0], lit[1] + 60) << "red light " << Describe(lit);
 		}
+
+		// Depth of field sorted only the last viewport's tiles: the right half's 8 columns, all in focus.
+		const DepthOfFieldTiles& tiles = renderer.GetDOFTiles();
+		EXPECT_EQ(tiles.ReadTileCount(DepthOfFieldTiles::eKind::FOCUS), u32(SCREEN_WIDTH / 2 / TILE_SIZE * 9));
+		EXPECT_EQ(tiles.ReadTileCount(DepthOfFieldTiles::eKind::WIDE), 0u);
+		EXPECT_EQ(tiles.ReadTileCount(DepthOfFieldTiles::eKind::MIXED), 0u);
+	}
+
+	// Everything in focus: every tile is copied, and the image passes depth of field unchanged.
+	TEST_F(TiledForwardRendererTest, SharpSceneCopiesEveryTileThroughDepthOfField)
+	{
+		TiledForwardRenderer& renderer = UseFrameGrabbingRenderer();
+		AddSky();
+		AddLightFromTheLeft();
+		AddSphere(SPHERE_CENTRE, GREY_MATERIAL);
+		AddSharpSettings(1.0f);
+		RenderFrame();
+
+		const DepthOfFieldTiles& tiles = renderer.GetDOFTiles();
+		EXPECT_EQ(tiles.ReadTileCount(DepthOfFieldTiles::eKind::FOCUS),
+		          u32(renderer.GetWorkGroupsX() * renderer.GetWorkGroupsY()));
+		EXPECT_EQ(ReadRgbFloats(renderer.GetPostColorBuffer0()), ReadRgbFloats(renderer.GetColorBuffer()));
 	}
 
 	struct FixedFrameCase
@@ -953,8 +986,74 @@ namespace
 			TiledForwardRendererTest::TearDown();
 		}
 
+		// A sharp sphere between a blurred one in front and blurred ones and sky behind, lit from the left.
+		PostprocessSettingsComponent* AddFixedScene()
+		{
+			AddSky();
+			AddLightFromTheLeft();
+			AddSphere(SPHERE_CENTRE, GREY_MATERIAL);
+			AddSphere(Vector(1.2f, 0.6f, -2.5f),
+			          Material(Color(0.0f, 0.0f, 0.0f), Color(0.9f, 0.2f, 0.1f), 0.3f, 0.0f, 0.5f));
+			AddSphere(Vector(-4.0f, 1.5f, -14.0f), GREY_MATERIAL);
+			AddSphere(Vector(5.0f, -2.0f, -20.0f),
+			          Material(Color(0.0f, 0.0f, 0.0f), Color(0.1f, 0.3f, 0.9f), 0.6f, 1.0f, 0.5f));
+			auto* settings =
+			    DeferredTaskSystem::AddComponentImmediate<PostprocessSettingsComponent>(GetWorld(), Camera->GetOwner());
+			settings->Exposure = 1.5f;
+			settings->DOFPoint = 5.0f;
+			settings->DOFRange = 1.0f;
+			settings->DOFSize = GetParam().DOFSize;
+			return settings;
+		}
+
 		std::vector<GLuint> Textures;
 	};
+
+	// Depth of field draws each kind of tile with its own program. The frame uses all three, and its result is the
+	// full program's drawn over the whole screen, to the bit.
+	TEST_P(FixedFrameDepthOfFieldTest, TilesDrawWhatTheFullProgramDrawsEverywhere)
+	{
+		TiledForwardRenderer& renderer = UseFrameGrabbingRenderer();
+		const PostprocessSettingsComponent* settings = AddFixedScene();
+		RenderFrame();
+
+		using eKind = DepthOfFieldTiles::eKind;
+		const DepthOfFieldTiles& tiles = renderer.GetDOFTiles();
+		const u32 tileCount = u32(renderer.GetWorkGroupsX() * renderer.GetWorkGroupsY());
+		EXPECT_GT(tiles.ReadTileCount(eKind::FOCUS), 0u);
+		EXPECT_GT(tiles.ReadTileCount(eKind::WIDE), 0u);
+		EXPECT_GT(tiles.ReadTileCount(eKind::MIXED), 0u);
+		EXPECT_EQ(tiles.ReadTileCount(eKind::FOCUS) + tiles.ReadTileCount(eKind::WIDE) +
+		              tiles.ReadTileCount(eKind::MIXED),
+		          tileCount);
+
+		GLShaderProgram full("Shaders/hdr.vert.glsl", "Shaders/dof.frag.glsl");
+		const int gatherWidth = (SCREEN_WIDTH + 3) / 4;
+		const int gatherHeight = (SCREEN_HEIGHT + 3) / 4;
+		const GLuint everywhere = DrawFullScreen(
+		    full, GL_RGB16F,
+		    [&]
+		    {
+			    full.SetUniform("uRes", Vector(float(SCREEN_WIDTH), float(SCREEN_HEIGHT), 1.0f / SCREEN_WIDTH,
+			                                   1.0f / SCREEN_HEIGHT));
+			    full.SetUniform("uTime", UniformFloat(renderer.GetDOFShader(), "uTime"));
+			    full.SetUniform("uDOFpoint", settings->DOFPoint);
+			    full.SetUniform("uDOFrange", settings->DOFRange);
+			    full.SetUniform("uDOFsize", settings->DOFSize);
+			    full.BindSampler("uImage", 0, int(renderer.GetColorBuffer()));
+			    full.BindSampler("uDepth", 1, int(renderer.GetLinearDepth()));
+			    full.BindSampler("uGathered", 2, int(renderer.GetDOFGatherBuffer()));
+			    full.SetUniform("uGatheredRect", Vector(0.0f, 0.0f, float(gatherWidth - 1), float(gatherHeight - 1)));
+		    });
+		ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+		const std::vector<float> expected = ReadRgbFloats(everywhere);
+		const std::vector<float> actual = ReadRgbFloats(renderer.GetPostColorBuffer0());
+		int mismatches = 0;
+		for (std::size_t i = 0; i < expected.size(); ++i)
+			mismatches += actual[i] == expected[i] ? 0 : 1;
+		EXPECT_EQ(mismatches, 0);
+	}
 
 	// The same frame through the renderer and through the full-resolution gather it drew before, each followed by
 	// the renderer's own tone mapping and gamma: a sharp sphere between a blurred one in front and blurred ones and
@@ -962,20 +1061,7 @@ namespace
 	TEST_P(FixedFrameDepthOfFieldTest, PictureMatchesTheFullResolutionGather)
 	{
 		TiledForwardRenderer& renderer = UseFrameGrabbingRenderer();
-		AddSky();
-		AddLightFromTheLeft();
-		AddSphere(SPHERE_CENTRE, GREY_MATERIAL);
-		AddSphere(Vector(1.2f, 0.6f, -2.5f),
-		          Material(Color(0.0f, 0.0f, 0.0f), Color(0.9f, 0.2f, 0.1f), 0.3f, 0.0f, 0.5f));
-		AddSphere(Vector(-4.0f, 1.5f, -14.0f), GREY_MATERIAL);
-		AddSphere(Vector(5.0f, -2.0f, -20.0f),
-		          Material(Color(0.0f, 0.0f, 0.0f), Color(0.1f, 0.3f, 0.9f), 0.6f, 1.0f, 0.5f));
-		auto* settings =
-		    DeferredTaskSystem::AddComponentImmediate<PostprocessSettingsComponent>(GetWorld(), Camera->GetOwner());
-		settings->Exposure = 1.5f;
-		settings->DOFPoint = 5.0f;
-		settings->DOFRange = 1.0f;
-		settings->DOFSize = GetParam().DOFSize;
+		const PostprocessSettingsComponent* settings = AddFixedScene();
 		const Frame& frame = RenderFrame();
 
 		Assets->WriteEngineAsset(REFERENCE_DEPTH_OF_FIELD_PATH, REFERENCE_DEPTH_OF_FIELD_SOURCE);

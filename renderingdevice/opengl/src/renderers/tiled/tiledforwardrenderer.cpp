@@ -157,6 +157,9 @@ namespace Vorn
 	      IntegrateBRDFShader("Shaders/hdr.vert.glsl", "Shaders/integrateBRDF.frag.glsl"),
 	      DOFShader("Shaders/hdr.vert.glsl", "Shaders/dof.frag.glsl"),
 	      DOFGatherShader("Shaders/hdr.vert.glsl", "Shaders/dofGather.frag.glsl"),
+	      DOFTilesShader("Shaders/dofTiles.comp.glsl"),
+	      DOFCopyShader("Shaders/hdr.vert.glsl", "Shaders/dofCopy.frag.glsl"),
+	      DOFUpsampleShader("Shaders/hdr.vert.glsl", "Shaders/dofUpsample.frag.glsl"),
 	      Text2DShader("Shaders/text2D.vert.glsl", "Shaders/text2D.frag.glsl"),
 	      DebugShader("Shaders/debug.vert.glsl", "Shaders/debug.frag.glsl"),
 	      DebugQuadDepthPrepassShader("Shaders/debugQuadDepthPrepass.vert.glsl",
@@ -369,12 +372,14 @@ namespace Vorn
 		             static_cast<GLsizeiptr>(MaxLightsCount) * tileCount * static_cast<GLsizeiptr>(sizeof(i32)),
 		             nullptr, GL_STATIC_DRAW);
 		glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+		DOFTiles.Create(tileCount);
 	}
 
 	void TiledForwardRenderer::DeleteLightsBuffers()
 	{
 		DeleteBuffer(LightBuffer);
 		DeleteBuffer(VisibleLightIndicesBuffer);
+		DOFTiles.Release();
 	}
 
 	void TiledForwardRenderer::PreintegrateBRDF()
@@ -532,6 +537,9 @@ namespace Vorn
 		glBindTexture(GL_TEXTURE_2D, DepthMap);
 		glBindBufferBase(GL_SHADER_STORAGE_BUFFER, LIGHT_BUFFER_BINDING, LightBuffer);
 		glBindBufferBase(GL_SHADER_STORAGE_BUFFER, VISIBLE_LIGHT_INDICES_BINDING, VisibleLightIndicesBuffer);
+		// Each tile's depth bounds, which depth of field sorts its tiles by, come out of the same depth reads.
+		glBindBufferBase(GL_SHADER_STORAGE_BUFFER, DepthOfFieldTiles::DEPTH_BOUNDS_BINDING,
+		                 DOFTiles.GetDepthBoundsBuffer());
 
 		glDispatchCompute(static_cast<GLuint>(WorkGroupsX), static_cast<GLuint>(WorkGroupsY), 1);
 		// The lists are written through a storage buffer, which later passes only see after a barrier.
@@ -539,6 +547,7 @@ namespace Vorn
 
 		glBindBufferBase(GL_SHADER_STORAGE_BUFFER, LIGHT_BUFFER_BINDING, 0);
 		glBindBufferBase(GL_SHADER_STORAGE_BUFFER, VISIBLE_LIGHT_INDICES_BINDING, 0);
+		glBindBufferBase(GL_SHADER_STORAGE_BUFFER, DepthOfFieldTiles::DEPTH_BOUNDS_BINDING, 0);
 		glBindTexture(GL_TEXTURE_2D, 0);
 	}
 
@@ -646,7 +655,9 @@ namespace Vorn
 		SkyboxShader.BindSamplerCube("uCubemap", 0, static_cast<int>(Capture.GetEnvCubemap()));
 		glDisable(GL_CULL_FACE);
 		glDepthFunc(GL_LEQUAL);
+		glDisable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
 		RenderingDeviceInterface->GetCubePrimitive()->Draw();
+		glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
 		glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
 		glEnable(GL_CULL_FACE);
 		glDepthFunc(GL_LESS);
@@ -700,7 +711,7 @@ namespace Vorn
 		glBindFramebuffer(GL_FRAMEBUFFER, 0);
 	}
 
-	void TiledForwardRenderer::SetDepthOfFieldUniforms(GLShaderProgram& program, SceneView const& view)
+	void TiledForwardRenderer::SetBlurRadiusUniforms(GLShaderProgram& program, SceneView const& view)
 	{
 		const PostprocessValues settings = ReadPostprocessValues(view.CameraCmp);
 		const ScreenSize& screen = RenderingDeviceInterface->GetScreenSize();
@@ -710,9 +721,50 @@ namespace Vorn
 		program.SetUniform("uDOFpoint", settings.DOFPoint);
 		program.SetUniform("uDOFrange", settings.DOFRange);
 		program.SetUniform("uDOFsize", settings.DOFSize);
+	}
+
+	void TiledForwardRenderer::SetDepthOfFieldUniforms(GLShaderProgram& program, SceneView const& view)
+	{
+		SetBlurRadiusUniforms(program, view);
 		program.SetUniform("uTime", GetGameplayTime(view.WorldData));
 		program.BindSampler("uImage", 0, static_cast<int>(ColorBuffer));
 		program.BindSampler("uDepth", 1, static_cast<int>(LinearDepth));
+	}
+
+	void TiledForwardRenderer::SortDepthOfFieldTiles(SceneView const& view)
+	{
+		const ScreenSize& screen = RenderingDeviceInterface->GetScreenSize();
+		const PixelRect viewport = ViewportPixels(view, screen);
+		// Near a side the viewport shares with another part of the screen, gather texels hold pixels from outside
+		// the viewport, which the tiles' depth bounds do not describe: the two tiles nearest such a side are left
+		// to the full program.
+		constexpr i32 SHARED_SIDE_TILES = 2;
+		const i32 lastTileX = WorkGroupsX - 1;
+		const i32 lastTileY = WorkGroupsY - 1;
+		const i32 minTileX = std::min(viewport.X / TILE_SIZE, lastTileX);
+		const i32 minTileY = std::min(viewport.Y / TILE_SIZE, lastTileY);
+		const i32 maxTileX = std::min((viewport.X + viewport.Width - 1) / TILE_SIZE, lastTileX);
+		const i32 maxTileY = std::min((viewport.Y + viewport.Height - 1) / TILE_SIZE, lastTileY);
+		const bool isLeftShared = viewport.X > 0;
+		const bool isBottomShared = viewport.Y > 0;
+		const bool isRightShared = viewport.X + viewport.Width < screen.Width;
+		const bool isTopShared = viewport.Y + viewport.Height < screen.Height;
+		const Vector wideTiles(static_cast<float>(minTileX + (isLeftShared ? SHARED_SIDE_TILES : 0)),
+		                       static_cast<float>(minTileY + (isBottomShared ? SHARED_SIDE_TILES : 0)),
+		                       static_cast<float>(maxTileX - (isRightShared ? SHARED_SIDE_TILES : 0)),
+		                       static_cast<float>(maxTileY - (isTopShared ? SHARED_SIDE_TILES : 0)));
+
+		DOFTilesShader.BindProgram();
+		SetBlurRadiusUniforms(DOFTilesShader, view);
+		DOFTilesShader.SetUniform("uNear", view.CameraCmp->GetClippingPlaneNear());
+		DOFTilesShader.SetUniform("uFar", view.CameraCmp->GetClippingPlaneFar());
+		DOFTilesShader.SetUniform("uWorkGroupsX", static_cast<int>(WorkGroupsX));
+		DOFTilesShader.SetUniform("uWorkGroupsY", static_cast<int>(WorkGroupsY));
+		DOFTilesShader.SetUniform("uViewport",
+		                          Vector(static_cast<float>(viewport.X), static_cast<float>(viewport.Y),
+		                                 static_cast<float>(viewport.Width), static_cast<float>(viewport.Height)));
+		DOFTilesShader.SetUniform("uWideTiles", wideTiles);
+		DOFTiles.Sort(DOFTilesShader);
 	}
 
 	void TiledForwardRenderer::RenderDepthOfField(SceneView const& view)
@@ -723,6 +775,8 @@ namespace Vorn
 		const GLint gatherMinY = viewport.Y / DOF_GATHER_SCALE;
 		const GLint gatherMaxX = std::max(gatherMinX, (viewport.X + viewport.Width - 1) / DOF_GATHER_SCALE);
 		const GLint gatherMaxY = std::max(gatherMinY, (viewport.Y + viewport.Height - 1) / DOF_GATHER_SCALE);
+		const Vector gatheredRect(static_cast<float>(gatherMinX), static_cast<float>(gatherMinY),
+		                          static_cast<float>(gatherMaxX), static_cast<float>(gatherMaxY));
 		glBindFramebuffer(GL_FRAMEBUFFER, FBOdofGather);
 		glViewport(gatherMinX, gatherMinY, gatherMaxX - gatherMinX + 1, gatherMaxY - gatherMinY + 1);
 		DOFGatherShader.BindProgram();
@@ -730,13 +784,24 @@ namespace Vorn
 		RenderingDeviceInterface->GetQuadPrimitive()->Draw();
 		glViewport(viewport.X, viewport.Y, viewport.Width, viewport.Height);
 
+		// Each kind of tile is drawn by the program that holds only what its pixels need; together the tiles cover
+		// the viewport once, and each pixel gets what the full program would give it.
+		SortDepthOfFieldTiles(view);
 		glBindFramebuffer(GL_FRAMEBUFFER, FBOpost0);
+		DOFCopyShader.BindProgram();
+		DOFCopyShader.BindSampler("uImage", 0, static_cast<int>(ColorBuffer));
+		DOFTiles.Draw(DepthOfFieldTiles::eKind::FOCUS);
+
+		DOFUpsampleShader.BindProgram();
+		DOFUpsampleShader.BindSampler("uGathered", 2, static_cast<int>(DOFGatherBuffer));
+		DOFUpsampleShader.SetUniform("uGatheredRect", gatheredRect);
+		DOFTiles.Draw(DepthOfFieldTiles::eKind::WIDE);
+
 		DOFShader.BindProgram();
 		SetDepthOfFieldUniforms(DOFShader, view);
 		DOFShader.BindSampler("uGathered", 2, static_cast<int>(DOFGatherBuffer));
-		DOFShader.SetUniform("uGatheredRect", Vector(static_cast<float>(gatherMinX), static_cast<float>(gatherMinY),
-		                                             static_cast<float>(gatherMaxX), static_cast<float>(gatherMaxY)));
-		RenderingDeviceInterface->GetQuadPrimitive()->Draw();
+		DOFShader.SetUniform("uGatheredRect", gatheredRect);
+		DOFTiles.Draw(DepthOfFieldTiles::eKind::MIXED);
 		glBindFramebuffer(GL_FRAMEBUFFER, 0);
 	}
 

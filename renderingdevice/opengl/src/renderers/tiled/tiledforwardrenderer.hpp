@@ -4,6 +4,7 @@
 #include "glshaderprogram.hpp"
 #include "renderers/common/passtimings.hpp"
 #include "renderers/irendererinterface.hpp"
+#include "renderers/tiled/depthoffieldtiles.hpp"
 #include "renderers/tiled/envcapture.hpp"
 
 namespace Vorn
@@ -56,6 +57,8 @@ namespace Vorn
 		u32 GetLinearDepth() const { return LinearDepth; }
 		// A quarter of the screen's width and height (rounded up): depth of field's wide blur.
 		u32 GetDOFGatherBuffer() const { return DOFGatherBuffer; }
+		// The last viewport's tiles sorted by the depth of field's work, and the depth bounds light culling left.
+		const DepthOfFieldTiles& GetDOFTiles() const { return DOFTiles; }
 		u32 GetPreintegratedBrdfLUT() const { return PreintegratedBrdfLUT; }
 		const EnvCapture& GetCapture() const { return Capture; }
 
@@ -99,7 +102,9 @@ namespace Vorn
 		void RenderParticles(SceneView const& view);
 
 		void LinearizeDepth(SceneView const& view);
+		void SetBlurRadiusUniforms(GLShaderProgram& program, SceneView const& view);
 		void SetDepthOfFieldUniforms(GLShaderProgram& program, SceneView const& view);
+		void SortDepthOfFieldTiles(SceneView const& view);
 		void RenderDepthOfField(SceneView const& view);
 		void RenderToneMapping(SceneView const& view);
 		void RenderGammaCorrection();
@@ -134,6 +139,7 @@ namespace Vorn
 		u32 FBOpost0 = 0;
 		u32 FBOpost1 = 0;
 		u32 FBOdofGather = 0;
+		DepthOfFieldTiles DOFTiles;
 		EnvCapture Capture;
 		PassTimings Timings;
 
@@ -150,6 +156,9 @@ namespace Vorn
 		GLShaderProgram IntegrateBRDFShader;
 		GLShaderProgram DOFShader;
 		GLShaderProgram DOFGatherShader;
+		GLShaderProgram DOFTilesShader;
+		GLShaderProgram DOFCopyShader;
+		GLShaderProgram DOFUpsampleShader;
 		GLShaderProgram Text2DShader;
 		GLShaderProgram DebugShader;
 		GLShaderProgram DebugQuadDepthPrepassShader;
