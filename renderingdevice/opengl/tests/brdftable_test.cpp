@@ -3,6 +3,7 @@
 #include "fixtures/consolecapture.hpp"
 #include "glrenderingdevice.hpp"
 #include "glshaderprogram.hpp"
+#include "primitives/primitivequad.hpp"
 #include "support/enginedevicetest.hpp"
 #include "support/offscreendrawing.hpp"
 
@@ -10,6 +11,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -225,5 +227,45 @@ namespace
 			EXPECT_GT(table.At(25, row).Bias, table.At(255, row).Bias);
 			EXPECT_GT(table.At(255, row).Bias, table.At(486, row).Bias);
 		}
+	}
+
+	// The table is drawn at half its size and scaled up; drawn at full size by the same program it is the same but
+	// for the grazing columns, N.V below 0.01, where the estimate itself runs wild.
+	TEST_F(BrdfTableTest, TableMatchesDrawingItAtFullSize)
+	{
+		GLuint fullSize = 0;
+		glGenTextures(1, &fullSize);
+		glBindTexture(GL_TEXTURE_2D, fullSize);
+		glTexStorage2D(GL_TEXTURE_2D, 1, GL_RG16F, BRDF_LUT_SIZE, BRDF_LUT_SIZE);
+		glBindTexture(GL_TEXTURE_2D, 0);
+		glDisable(GL_DEPTH_TEST);
+		OffscreenDrawing::DrawInto(fullSize,
+		                           [&]
+		                           {
+			                           IntegrateBRDFShader->BindProgram();
+			                           RenderingDevice->GetQuadPrimitive()->Draw();
+		                           });
+		glEnable(GL_DEPTH_TEST);
+		const TablePixels expected = ReadTable(fullSize);
+		const TablePixels actual = ReadTable(Table);
+		glDeleteTextures(1, &fullSize);
+
+		constexpr int GRAZING_COLUMNS = 5;
+		double differenceSum = 0.0;
+		int offTexels = 0;
+		for (int row = 0; row < BRDF_LUT_SIZE; ++row)
+		{
+			for (int column = 0; column < BRDF_LUT_SIZE; ++column)
+			{
+				const ScaleBias wanted = expected.At(column, row);
+				const ScaleBias got = actual.At(column, row);
+				const double difference =
+				    std::max(std::abs(got.Scale - wanted.Scale), std::abs(got.Bias - wanted.Bias));
+				differenceSum += difference;
+				offTexels += difference > 0.005 && column >= GRAZING_COLUMNS ? 1 : 0;
+			}
+		}
+		EXPECT_LE(differenceSum / (BRDF_LUT_SIZE * BRDF_LUT_SIZE), 5e-4);
+		EXPECT_EQ(offTexels, 0);
 	}
 } // namespace

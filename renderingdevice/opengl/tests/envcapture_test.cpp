@@ -2,6 +2,9 @@
 
 #include "fixtures/consolecapture.hpp"
 #include "glrenderingdevice.hpp"
+#include "glshaderprogram.hpp"
+#include "primitives/primitivecube.hpp"
+#include "renderers/tiled/captureframebuffer.hpp"
 #include "rendering/skyboxworldcomponent.hpp"
 #include "resources/resourcemanager.hpp"
 #include "support/enginedevicetest.hpp"
@@ -435,5 +438,108 @@ namespace
 	{
 		Assets->WriteEngineAsset("Shaders/prefilterCubemap.frag.glsl", "#version 430 core\nvoid main() { broken }\n");
 		EXPECT_THROW(EnvCapture capture(RenderingDevice), RenderingDeviceSetupFailedException);
+	}
+
+	// A sky with detail at every scale: a gradient, a checker band of 8-pixel cells around the horizon, a sun 50
+	// times brighter than the sky, and ground stripes.
+	void WriteDetailedPanorama(const TempEngineAssets& assets, const std::string& path)
+	{
+		constexpr int width = 256;
+		constexpr int height = 128;
+		std::vector<float> pixels;
+		for (int row = 0; row < height; ++row)
+		{
+			for (int column = 0; column < width; ++column)
+			{
+				const float up = 1.0f - (row + 0.5f) / height * 2.0f; // 1 at the top, -1 at the bottom
+				Rgb color = up > 0.0f ? Rgb{0.3f + 0.2f * up, 0.5f + 0.3f * up, 1.0f + up} : Rgb{0.2f, 0.15f, 0.1f};
+				if (std::abs(up) < 0.25f && ((column / 8 + row / 8) % 2 == 0))
+					color = {color.R * 0.2f, color.G * 0.4f, color.B * 0.3f};
+				if (up < -0.25f && (column / 4) % 3 == 0)
+					color = {0.5f, 0.4f, 0.2f};
+				const int sunColumn = column - width / 3;
+				const int sunRow = row - height / 4;
+				if (sunColumn * sunColumn + sunRow * sunRow <= 9)
+					color = {50.0f, 45.0f, 40.0f};
+				pixels.insert(pixels.end(), {color.R, color.G, color.B});
+			}
+		}
+		assets.WritePanorama(path, width, height, pixels);
+	}
+
+	// Draws `program` into every face of `level` of `cubemap`, `size` squared, as the capture would at full size.
+	void DrawFacesAtFullSize(GLRenderingDevice* device, GLShaderProgram& program, GLuint cubemap, int level, int size)
+	{
+		const CaptureFramebuffer framebuffer(size);
+		glViewport(0, 0, size, size);
+		program.BindProgram();
+		for (u32 face = 0; face < FACE_COUNT; ++face)
+		{
+			program.SetUniform("uClipFromModel", EnvCapture::FaceClipFromModel(face));
+			framebuffer.AttachCubemapFace(cubemap, face, level);
+			glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+			device->GetCubePrimitive()->Draw();
+		}
+		glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	}
+
+	// Every face of `level` holds the same light in both cubemaps: the mean difference per channel stays within
+	// 2/255 of the channel's mean.
+	void ExpectSameLight(GLuint actualCubemap, GLuint expectedCubemap, int level)
+	{
+		for (u32 face = 0; face < FACE_COUNT; ++face)
+		{
+			SCOPED_TRACE(testing::Message() << "level " << level << ", face " << face);
+			const FaceImage expected = ReadFace(expectedCubemap, face, level);
+			const FaceImage actual = ReadFace(actualCubemap, face, level);
+			ASSERT_EQ(actual.Size, expected.Size);
+			for (int channel = 0; channel < 3; ++channel)
+			{
+				double differenceSum = 0.0;
+				double valueSum = 0.0;
+				for (std::size_t i = channel; i < expected.Texels.size(); i += 3)
+				{
+					differenceSum += std::abs(actual.Texels[i] - expected.Texels[i]);
+					valueSum += expected.Texels[i];
+				}
+				EXPECT_LE(differenceSum / valueSum, 2.0 / 255.0) << "channel " << channel;
+			}
+		}
+	}
+
+	GLuint CreateReferenceCubemap(int size, int levels)
+	{
+		GLuint cubemap = 0;
+		glGenTextures(1, &cubemap);
+		glBindTexture(GL_TEXTURE_CUBE_MAP, cubemap);
+		glTexStorage2D(GL_TEXTURE_CUBE_MAP, levels, GL_RGB16F, size, size);
+		glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+		return cubemap;
+	}
+
+	// The large rough levels are drawn at a reduced size and scaled up. They hold the same light as the same program
+	// drawn at full size, on a sky with detail at every scale.
+	TEST_F(EnvCaptureTest, RoughLevelsMatchDrawingThemAtFullSize)
+	{
+		const std::string path = "Textures/DetailedSky.hdr";
+		WriteDetailedPanorama(*Assets, path);
+		EnvCapture capture(RenderingDevice);
+		SkyboxWorldComponent skybox(path.c_str(), eResourceSource::ENGINE);
+		capture.UpdateEnv(&skybox);
+		ASSERT_NE(capture.GetPrefilterMap(), 0u);
+
+		const GLuint reference =
+		    CreateReferenceCubemap(EnvCapture::PREFILTER_SIZE, EnvCapture::PREFILTER_RENDERED_LEVELS);
+		GLShaderProgram prefilter("Shaders/prefilterCubemap.vert.glsl", "Shaders/prefilterCubemap.frag.glsl");
+		for (int level = 1; level < EnvCapture::PREFILTER_RENDERED_LEVELS; ++level)
+		{
+			// Bound anew for each level: reading a face back unbinds the unit.
+			prefilter.BindProgram();
+			prefilter.BindSamplerCube("uEnvironmentMap", 0, int(capture.GetEnvCubemap()));
+			prefilter.SetUniform("uRoughness", level * 0.25f);
+			DrawFacesAtFullSize(RenderingDevice, prefilter, reference, level, EnvCapture::PREFILTER_SIZE >> level);
+			ExpectSameLight(capture.GetPrefilterMap(), reference, level);
+		}
+		glDeleteTextures(1, &reference);
 	}
 } // namespace

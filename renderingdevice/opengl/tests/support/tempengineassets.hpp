@@ -78,6 +78,12 @@ public:
 			for (int column = 0; column < width; ++column)
 				pixels.insert(pixels.end(), color.begin(), color.end());
 		}
+		WritePanorama(relativePath, width, height, pixels);
+	}
+
+	// A Radiance panorama under the engine assets root from linear RGB `pixels`, rows from the top.
+	void WritePanorama(const std::string& relativePath, int width, int height, const std::vector<float>& pixels) const
+	{
 		const std::filesystem::path path =
 		    Vorn::EvaluateFullResourcePath(Vorn::eResourceSource::ENGINE, relativePath.c_str()).GetStdString();
 		std::filesystem::create_directories(path.parent_path());

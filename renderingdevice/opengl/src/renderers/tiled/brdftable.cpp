@@ -25,18 +25,19 @@ namespace Vorn
 
 		gConsole.LogInfo("TiledForwardRenderer::PreintegrateBRDF Create capture FBO");
 		{
-			const CaptureFramebuffer framebuffer(BRDF_LUT_SIZE);
+			// The table is smooth across its texels: drawn at half its size and scaled up, it is the same within
+			// half-float precision nearly everywhere, for a quarter of the samples.
+			constexpr i32 DRAWN_SIZE = BRDF_LUT_SIZE / 2;
+			const ReducedSizeCapture reducedSize(DRAWN_SIZE, GL_RG16F);
 			gConsole.LogInfo("TiledForwardRenderer::PreintegrateBRDF Capture FBO created");
 
 			gConsole.LogInfo("TiledForwardRenderer::PreintegrateBRDF Render preintegrated BRDF");
-			glViewport(0, 0, BRDF_LUT_SIZE, BRDF_LUT_SIZE);
 			integrateBRDFShader.BindProgram();
-			framebuffer.Bind();
-			framebuffer.AttachTexture(table);
+			reducedSize.Bind(DRAWN_SIZE);
 			glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 			device->GetQuadPrimitive()->Draw();
+			reducedSize.ScaleUpInto(GL_TEXTURE_2D, table, 0, DRAWN_SIZE, BRDF_LUT_SIZE);
 			glBindRenderbuffer(GL_RENDERBUFFER, 0);
-			glBindFramebuffer(GL_FRAMEBUFFER, 0);
 		}
 		// The message keeps the wording the renderer's log has always had.
 		gConsole.LogInfo("TiledForwardRenderer::CaptureCubemap preintegrated BRDF rendered");

@@ -38,4 +38,40 @@ namespace Vorn
 		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, cubemap,
 		                       level);
 	}
+
+	ReducedSizeCapture::ReducedSizeCapture(i32 largestDrawnSize, u32 internalFormat) : Scratch(largestDrawnSize)
+	{
+		glGenTextures(1, &ScratchTexture);
+		glBindTexture(GL_TEXTURE_2D, ScratchTexture);
+		glTexStorage2D(GL_TEXTURE_2D, 1, internalFormat, largestDrawnSize, largestDrawnSize);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+		glBindTexture(GL_TEXTURE_2D, 0);
+		Scratch.Bind();
+		Scratch.AttachTexture(ScratchTexture);
+		glGenFramebuffers(1, &TargetFBO);
+		glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	}
+
+	ReducedSizeCapture::~ReducedSizeCapture()
+	{
+		glDeleteFramebuffers(1, &TargetFBO);
+		glDeleteTextures(1, &ScratchTexture);
+	}
+
+	void ReducedSizeCapture::Bind(i32 drawnSize) const
+	{
+		Scratch.Bind();
+		glViewport(0, 0, drawnSize, drawnSize);
+	}
+
+	void ReducedSizeCapture::ScaleUpInto(u32 textureTarget, u32 texture, i32 level, i32 drawnSize, i32 targetSize) const
+	{
+		Scratch.Bind();
+		glBindFramebuffer(GL_DRAW_FRAMEBUFFER, TargetFBO);
+		glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, textureTarget, texture, level);
+		glBlitFramebuffer(0, 0, drawnSize, drawnSize, 0, 0, targetSize, targetSize, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+		glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, textureTarget, 0, 0);
+		glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	}
 } // namespace Vorn

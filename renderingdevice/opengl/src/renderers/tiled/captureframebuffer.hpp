@@ -26,4 +26,29 @@ namespace Vorn
 		u32 FBO = 0;
 		u32 DepthRenderbuffer = 0;
 	};
+
+	// Draws a capture at a reduced size into a scratch image and scales it up bilinearly into its target. For a
+	// result blurred far beyond its texel size (a rough prefiltered level, the BRDF table) the picture is the same
+	// within a small fraction of a level of 255, for a fraction of the work.
+	class ReducedSizeCapture
+	{
+	public:
+		// Room for drawings of up to `largestDrawnSize` squared, in `internalFormat`, with a depth buffer.
+		ReducedSizeCapture(i32 largestDrawnSize, u32 internalFormat);
+		~ReducedSizeCapture();
+		ReducedSizeCapture(const ReducedSizeCapture&) = delete;
+		ReducedSizeCapture& operator=(const ReducedSizeCapture&) = delete;
+
+		// Binds the scratch framebuffer and sets the viewport to `drawnSize` squared.
+		void Bind(i32 drawnSize) const;
+		// Scales the `drawnSize` squared drawn since Bind up into `level` of `texture`, `targetSize` squared: a 2D
+		// texture (`textureTarget` GL_TEXTURE_2D) or a cubemap face (GL_TEXTURE_CUBE_MAP_POSITIVE_X + face).
+		// Leaves no framebuffer bound.
+		void ScaleUpInto(u32 textureTarget, u32 texture, i32 level, i32 drawnSize, i32 targetSize) const;
+
+	private:
+		u32 ScratchTexture = 0;
+		CaptureFramebuffer Scratch;
+		u32 TargetFBO = 0;
+	};
 } // namespace Vorn

@@ -87,6 +87,8 @@ namespace Vorn
 		PrefilterShader.RegisterUniform("float", "uRoughness");
 	}
 
+	Matrix EnvCapture::FaceClipFromModel(u32 face) { return CaptureCamera().ClipFromModel[face]; }
+
 	// The panorama's texture belongs to its resource.
 	EnvCapture::~EnvCapture() { Release(); }
 
@@ -199,22 +201,36 @@ namespace Vorn
 		gConsole.LogInfo("EnvCapture::CaptureSpecularPrefilteredMap capture prefiltered cubemap");
 		PrefilterShader.BindProgram();
 		PrefilterShader.BindSamplerCube("uEnvironmentMap", 0, static_cast<int>(EnvCubemap));
-		framebuffer.Bind();
+		// The large rough levels cost most of the start-up. Their lobes read the environment's small levels and
+		// span many of their own texels, so they are drawn at PREFILTER_DRAWN_SIZE and scaled up. The small levels
+		// are cheap, and there the scaled-up face edges and the lobe's sampling pattern would show.
+		const ReducedSizeCapture reducedSize(PREFILTER_DRAWN_SIZE, GL_RGB16F);
 		for (i32 mip = 0; mip < PREFILTER_RENDERED_LEVELS; ++mip)
 		{
 			const i32 mipSize = static_cast<i32>(PREFILTER_SIZE * std::pow(0.5, mip));
 			gConsole.LogInfo(
 			    "EnvCapture::CaptureSpecularPrefilteredMap capture prefiltered cubemap mip: {}, width: {}, height: {}",
 			    mip, mipSize, mipSize);
-			framebuffer.ResizeDepth(mipSize);
-			glViewport(0, 0, mipSize, mipSize);
+			const bool isReduced = mip > 0 && mipSize > PREFILTER_DRAWN_SIZE;
+			if (!isReduced)
+			{
+				framebuffer.Bind();
+				framebuffer.ResizeDepth(mipSize);
+				glViewport(0, 0, mipSize, mipSize);
+			}
 			PrefilterShader.SetUniform("uRoughness", static_cast<float>(mip) * 0.25f);
 			for (u32 face = 0; face < FACE_COUNT; ++face)
 			{
 				PrefilterShader.SetUniform("uClipFromModel", camera.ClipFromModel[face]);
-				framebuffer.AttachCubemapFace(PrefilterMap, face, mip);
+				if (isReduced)
+					reducedSize.Bind(PREFILTER_DRAWN_SIZE);
+				else
+					framebuffer.AttachCubemapFace(PrefilterMap, face, mip);
 				glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 				RDI->GetCubePrimitive()->Draw();
+				if (isReduced)
+					reducedSize.ScaleUpInto(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, PrefilterMap, mip,
+					                        PREFILTER_DRAWN_SIZE, mipSize);
 			}
 		}
 		glBindRenderbuffer(GL_RENDERBUFFER, 0);

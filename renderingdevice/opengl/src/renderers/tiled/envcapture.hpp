@@ -7,6 +7,7 @@
 namespace Vorn
 {
 	class GLRenderingDevice;
+	class Matrix;
 	class SkyboxWorldComponent;
 
 	// Turns the sky's equirectangular panorama into the cubemaps of image-based lighting, once: the environment
@@ -20,6 +21,8 @@ namespace Vorn
 		static constexpr i32 IRRADIANCE_SIZE = 32;
 		static constexpr i32 PREFILTER_SIZE = 512;
 		static constexpr i32 PREFILTER_RENDERED_LEVELS = 5;
+		// The rough levels larger than this are drawn at this size and scaled up.
+		static constexpr i32 PREFILTER_DRAWN_SIZE = 64;
 
 		// Builds the three capture programs; nothing is captured yet.
 		explicit EnvCapture(GLRenderingDevice* device);
@@ -35,6 +38,9 @@ namespace Vorn
 		// Deletes the three cubemaps while the context still exists; the destructor then has nothing left to
 		// delete. A later UpdateEnv captures again.
 		void Release();
+
+		// Clip-from-model of the camera that draws cubemap face `face` (0 = +X ... 5 = -Z) from the device's cube.
+		static Matrix FaceClipFromModel(u32 face);
 
 		// True until a capture has happened; set again only by Release.
 		bool GetIsDirty() const { return IsDirty; }
