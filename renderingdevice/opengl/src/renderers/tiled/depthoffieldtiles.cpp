@@ -5,6 +5,8 @@
 
 #include <epoxy/gl.h>
 
+#include <cstddef>
+
 namespace Vorn
 {
 	namespace
@@ -12,7 +14,6 @@ namespace Vorn
 		// The sorting program's storage buffer bindings.
 		constexpr GLuint DRAW_COMMANDS_BINDING = 3;
 		constexpr GLuint VERTICES_BINDING = 4;
-		constexpr GLuint SORT_GROUP_SIZE = 64;
 		constexpr i32 VERTICES_PER_TILE = 6;
 		constexpr i32 KIND_COUNT = static_cast<i32>(DepthOfFieldTiles::eKind::_COUNT);
 
@@ -24,12 +25,21 @@ namespace Vorn
 			GLuint First;
 			GLuint BaseInstance;
 		};
+
+		// The sorting program's TileDraws buffer: a draw per kind, then the tiles of each kind.
+		struct TileDraws
+		{
+			DrawArraysCommand Commands[KIND_COUNT];
+			GLuint TileCounts[KIND_COUNT];
+		};
 	} // namespace
 
-	void DepthOfFieldTiles::Create(i32 tileCount)
+	void DepthOfFieldTiles::Create(i32 columns, i32 rows)
 	{
 		Release();
+		const i32 tileCount = columns * rows;
 		TileCount = tileCount;
+		RowCount = rows;
 
 		glGenBuffers(1, &DepthBoundsBuffer);
 		glBindBuffer(GL_SHADER_STORAGE_BUFFER, DepthBoundsBuffer);
@@ -38,10 +48,10 @@ namespace Vorn
 
 		glGenBuffers(1, &DrawCommandsBuffer);
 		glBindBuffer(GL_SHADER_STORAGE_BUFFER, DrawCommandsBuffer);
-		glBufferData(GL_SHADER_STORAGE_BUFFER, KIND_COUNT * sizeof(DrawArraysCommand), nullptr, GL_DYNAMIC_DRAW);
+		glBufferData(GL_SHADER_STORAGE_BUFFER, sizeof(TileDraws), nullptr, GL_DYNAMIC_DRAW);
 		glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
 
-		// Every kind has room for all tiles; positions are vec4 for the storage buffer's layout.
+		// Every kind has room for a rectangle per tile; positions are vec4 for the storage buffer's layout.
 		glGenBuffers(1, &VertexBuffer);
 		glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
 		glBufferData(GL_ARRAY_BUFFER,
@@ -64,22 +74,23 @@ namespace Vorn
 			glDeleteVertexArrays(1, &VertexArray);
 		VertexArray = 0;
 		TileCount = 0;
+		RowCount = 0;
 	}
 
 	void DepthOfFieldTiles::Sort(GLShaderProgram& sortProgram)
 	{
-		DrawArraysCommand commands[KIND_COUNT];
+		TileDraws draws{};
 		for (i32 kind = 0; kind < KIND_COUNT; ++kind)
-			commands[kind] = {0, 1, static_cast<GLuint>(kind * TileCount * VERTICES_PER_TILE), 0};
+			draws.Commands[kind] = {0, 1, static_cast<GLuint>(kind * TileCount * VERTICES_PER_TILE), 0};
 		glBindBuffer(GL_SHADER_STORAGE_BUFFER, DrawCommandsBuffer);
-		glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, sizeof(commands), commands);
+		glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, sizeof(draws), &draws);
 		glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
 
 		glBindBufferBase(GL_SHADER_STORAGE_BUFFER, DepthOfFieldTiles::DEPTH_BOUNDS_BINDING, DepthBoundsBuffer);
 		glBindBufferBase(GL_SHADER_STORAGE_BUFFER, DRAW_COMMANDS_BINDING, DrawCommandsBuffer);
 		glBindBufferBase(GL_SHADER_STORAGE_BUFFER, VERTICES_BINDING, VertexBuffer);
 		sortProgram.BindProgram();
-		glDispatchCompute((static_cast<GLuint>(TileCount) + SORT_GROUP_SIZE - 1) / SORT_GROUP_SIZE, 1, 1);
+		glDispatchCompute(static_cast<GLuint>(RowCount), 1, 1);
 		// The draws read what the program wrote as commands and vertices.
 		glMemoryBarrier(GL_COMMAND_BARRIER_BIT | GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT | GL_BUFFER_UPDATE_BARRIER_BIT);
 		glBindBufferBase(GL_SHADER_STORAGE_BUFFER, DepthOfFieldTiles::DEPTH_BOUNDS_BINDING, 0);
@@ -99,11 +110,13 @@ namespace Vorn
 
 	u32 DepthOfFieldTiles::ReadTileCount(eKind kind) const
 	{
-		DrawArraysCommand command{};
+		GLuint count = 0;
 		glBindBuffer(GL_SHADER_STORAGE_BUFFER, DrawCommandsBuffer);
-		glGetBufferSubData(GL_SHADER_STORAGE_BUFFER, static_cast<GLintptr>(static_cast<u64>(kind) * sizeof(command)),
-		                   sizeof(command), &command);
+		glGetBufferSubData(
+		    GL_SHADER_STORAGE_BUFFER,
+		    static_cast<GLintptr>(offsetof(TileDraws, TileCounts) + static_cast<u64>(kind) * sizeof(count)),
+		    sizeof(count), &count);
 		glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
-		return command.Count / VERTICES_PER_TILE;
+		return count;
 	}
 } // namespace Vorn

@@ -9,8 +9,9 @@ namespace Vorn
 	// The tiles of a viewport sorted by the work depth of field does for their pixels, so each kind is drawn by a
 	// program holding only what it needs: a software rasteriser runs every branch of a program for every pixel,
 	// which made the full program pay for its rarest paths everywhere. The sorting program (dofTiles.comp.glsl)
-	// reads the tiles' depth bounds, which light culling writes into GetDepthBoundsBuffer(), and appends each tile's
-	// two triangles to its kind's part of a vertex buffer, counted in the kind's indirect draw.
+	// reads the tiles' depth bounds, which light culling writes into GetDepthBoundsBuffer(), and appends one
+	// rectangle per run of same-kind tiles in a row to its kind's part of a vertex buffer, counted in the kind's
+	// indirect draw.
 	class DepthOfFieldTiles
 	{
 	public:
@@ -31,14 +32,15 @@ namespace Vorn
 		// The buffers must go while the context lives: Release() them first.
 		~DepthOfFieldTiles() = default;
 
-		// Buffers for a grid of `tileCount` tiles; an earlier grid's are released first.
-		void Create(i32 tileCount);
+		// Buffers for a grid of `columns` x `rows` tiles; an earlier grid's are released first.
+		void Create(i32 columns, i32 rows);
 		void Release();
 
 		// One (nearest, farthest) depth pair per tile, row by row from the bottom-left tile.
 		u32 GetDepthBoundsBuffer() const { return DepthBoundsBuffer; }
 
-		// Runs `sortProgram`, bound and with its uniforms set, over every tile, after starting each kind's count at 0.
+		// Runs `sortProgram`, bound and with its uniforms set, over every row of tiles, after starting each kind's
+		// counts at 0.
 		void Sort(GLShaderProgram& sortProgram);
 		// Draws the tiles of `kind` with the bound program; its vertex shader gets clip-space positions at
 		// attribute 0, like the full-screen quad's.
@@ -48,6 +50,7 @@ namespace Vorn
 
 	private:
 		i32 TileCount = 0;
+		i32 RowCount = 0;
 		u32 DepthBoundsBuffer = 0;
 		u32 DrawCommandsBuffer = 0;
 		u32 VertexBuffer = 0;

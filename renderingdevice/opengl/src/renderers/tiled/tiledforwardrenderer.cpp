@@ -372,7 +372,7 @@ namespace Vorn
 		             static_cast<GLsizeiptr>(MaxLightsCount) * tileCount * static_cast<GLsizeiptr>(sizeof(i32)),
 		             nullptr, GL_STATIC_DRAW);
 		glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
-		DOFTiles.Create(tileCount);
+		DOFTiles.Create(WorkGroupsX, WorkGroupsY);
 	}
 
 	void TiledForwardRenderer::DeleteLightsBuffers()
