@@ -1006,6 +1006,56 @@ namespace
 			return settings;
 		}
 
+		// The uniforms and images the renderer's depth-of-field programs had in the frame just drawn.
+		static void SetDepthOfFieldInputs(GLShaderProgram& program, const TiledForwardRenderer& renderer,
+		                                  const PostprocessSettingsComponent& settings)
+		{
+			program.SetUniform(
+			    "uRes", Vector(float(SCREEN_WIDTH), float(SCREEN_HEIGHT), 1.0f / SCREEN_WIDTH, 1.0f / SCREEN_HEIGHT));
+			program.SetUniform("uTime", UniformFloat(renderer.GetDOFShader(), "uTime"));
+			program.SetUniform("uDOFpoint", settings.DOFPoint);
+			program.SetUniform("uDOFrange", settings.DOFRange);
+			program.SetUniform("uDOFsize", settings.DOFSize);
+			program.BindSampler("uImage", 0, int(renderer.GetColorBuffer()));
+			program.BindSampler("uDepth", 1, int(renderer.GetLinearDepth()));
+		}
+
+		// Every kind of tile was drawn, the kinds cover the screen, and the picture is the full program's drawn
+		// over the whole screen, to the bit.
+		void ExpectTilesDrawWhatTheFullProgramDraws(const TiledForwardRenderer& renderer,
+		                                            const PostprocessSettingsComponent& settings)
+		{
+			using eKind = DepthOfFieldTiles::eKind;
+			const DepthOfFieldTiles& tiles = renderer.GetDOFTiles();
+			EXPECT_GT(tiles.ReadTileCount(eKind::FOCUS), 0u);
+			EXPECT_GT(tiles.ReadTileCount(eKind::WIDE), 0u);
+			EXPECT_GT(tiles.ReadTileCount(eKind::MIXED), 0u);
+			EXPECT_EQ(tiles.ReadTileCount(eKind::FOCUS) + tiles.ReadTileCount(eKind::WIDE) +
+			              tiles.ReadTileCount(eKind::MIXED),
+			          u32(renderer.GetWorkGroupsX() * renderer.GetWorkGroupsY()));
+
+			GLShaderProgram full("Shaders/hdr.vert.glsl", "Shaders/dof.frag.glsl");
+			const int gatherWidth = (SCREEN_WIDTH + 3) / 4;
+			const int gatherHeight = (SCREEN_HEIGHT + 3) / 4;
+			const GLuint everywhere =
+			    DrawFullScreen(full, GL_RGB16F,
+			                   [&]
+			                   {
+				                   SetDepthOfFieldInputs(full, renderer, settings);
+				                   full.BindSampler("uGathered", 2, int(renderer.GetDOFGatherBuffer()));
+				                   full.SetUniform("uGatheredRect",
+				                                   Vector(0.0f, 0.0f, float(gatherWidth - 1), float(gatherHeight - 1)));
+			                   });
+			ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+			const std::vector<float> expected = ReadRgbFloats(everywhere);
+			const std::vector<float> actual = ReadRgbFloats(renderer.GetPostColorBuffer0());
+			int mismatches = 0;
+			for (std::size_t i = 0; i < expected.size(); ++i)
+				mismatches += actual[i] == expected[i] ? 0 : 1;
+			EXPECT_EQ(mismatches, 0);
+		}
+
 		std::vector<GLuint> Textures;
 	};
 
@@ -1016,43 +1066,25 @@ namespace
 		TiledForwardRenderer& renderer = UseFrameGrabbingRenderer();
 		const PostprocessSettingsComponent* settings = AddFixedScene();
 		RenderFrame();
+		ExpectTilesDrawWhatTheFullProgramDraws(renderer, *settings);
+	}
 
-		using eKind = DepthOfFieldTiles::eKind;
-		const DepthOfFieldTiles& tiles = renderer.GetDOFTiles();
-		const u32 tileCount = u32(renderer.GetWorkGroupsX() * renderer.GetWorkGroupsY());
-		EXPECT_GT(tiles.ReadTileCount(eKind::FOCUS), 0u);
-		EXPECT_GT(tiles.ReadTileCount(eKind::WIDE), 0u);
-		EXPECT_GT(tiles.ReadTileCount(eKind::MIXED), 0u);
-		EXPECT_EQ(tiles.ReadTileCount(eKind::FOCUS) + tiles.ReadTileCount(eKind::WIDE) +
-		              tiles.ReadTileCount(eKind::MIXED),
-		          tileCount);
-
-		GLShaderProgram full("Shaders/hdr.vert.glsl", "Shaders/dof.frag.glsl");
-		const int gatherWidth = (SCREEN_WIDTH + 3) / 4;
-		const int gatherHeight = (SCREEN_HEIGHT + 3) / 4;
-		const GLuint everywhere = DrawFullScreen(
-		    full, GL_RGB16F,
-		    [&]
-		    {
-			    full.SetUniform("uRes", Vector(float(SCREEN_WIDTH), float(SCREEN_HEIGHT), 1.0f / SCREEN_WIDTH,
-			                                   1.0f / SCREEN_HEIGHT));
-			    full.SetUniform("uTime", UniformFloat(renderer.GetDOFShader(), "uTime"));
-			    full.SetUniform("uDOFpoint", settings->DOFPoint);
-			    full.SetUniform("uDOFrange", settings->DOFRange);
-			    full.SetUniform("uDOFsize", settings->DOFSize);
-			    full.BindSampler("uImage", 0, int(renderer.GetColorBuffer()));
-			    full.BindSampler("uDepth", 1, int(renderer.GetLinearDepth()));
-			    full.BindSampler("uGathered", 2, int(renderer.GetDOFGatherBuffer()));
-			    full.SetUniform("uGatheredRect", Vector(0.0f, 0.0f, float(gatherWidth - 1), float(gatherHeight - 1)));
-		    });
-		ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-
-		const std::vector<float> expected = ReadRgbFloats(everywhere);
-		const std::vector<float> actual = ReadRgbFloats(renderer.GetPostColorBuffer0());
-		int mismatches = 0;
-		for (std::size_t i = 0; i < expected.size(); ++i)
-			mismatches += actual[i] == expected[i] ? 0 : 1;
-		EXPECT_EQ(mismatches, 0);
+	// The same on a large sphere's top seen from just above it, receding from the near blur through the focus band
+	// into the far blur: the blur radius changes from tile to tile, which tests the sorting's tolerances.
+	TEST_P(FixedFrameDepthOfFieldTest, TilesDrawWhatTheFullProgramDrawsOnARecedingSurface)
+	{
+		TiledForwardRenderer& renderer = UseFrameGrabbingRenderer();
+		AddSky();
+		AddLightFromTheLeft();
+		MeshRenderingComponent* ground = AddSphere(Vector(0.0f, -31.0f, -22.0f), GREY_MATERIAL);
+		ground->GetTransform().SetLocalScale(Vector(30.0f, 30.0f, 30.0f));
+		auto* settings =
+		    DeferredTaskSystem::AddComponentImmediate<PostprocessSettingsComponent>(GetWorld(), Camera->GetOwner());
+		settings->DOFPoint = 8.0f;
+		settings->DOFRange = 3.0f;
+		settings->DOFSize = GetParam().DOFSize;
+		RenderFrame();
+		ExpectTilesDrawWhatTheFullProgramDraws(renderer, *settings);
 	}
 
 	// The same frame through the renderer and through the full-resolution gather it drew before, each followed by
@@ -1067,18 +1099,7 @@ namespace
 		Assets->WriteEngineAsset(REFERENCE_DEPTH_OF_FIELD_PATH, REFERENCE_DEPTH_OF_FIELD_SOURCE);
 		GLShaderProgram reference("Shaders/hdr.vert.glsl", REFERENCE_DEPTH_OF_FIELD_PATH);
 		const GLuint blurred =
-		    DrawFullScreen(reference, GL_RGBA16F,
-		                   [&]
-		                   {
-			                   reference.SetUniform("uRes", Vector(float(SCREEN_WIDTH), float(SCREEN_HEIGHT),
-			                                                       1.0f / SCREEN_WIDTH, 1.0f / SCREEN_HEIGHT));
-			                   reference.SetUniform("uTime", UniformFloat(renderer.GetDOFShader(), "uTime"));
-			                   reference.SetUniform("uDOFpoint", settings->DOFPoint);
-			                   reference.SetUniform("uDOFrange", settings->DOFRange);
-			                   reference.SetUniform("uDOFsize", settings->DOFSize);
-			                   reference.BindSampler("uImage", 0, int(renderer.GetColorBuffer()));
-			                   reference.BindSampler("uDepth", 1, int(renderer.GetLinearDepth()));
-		                   });
+		    DrawFullScreen(reference, GL_RGBA16F, [&] { SetDepthOfFieldInputs(reference, renderer, *settings); });
 		GLShaderProgram toneMapping("Shaders/hdr.vert.glsl", "Shaders/hdr.frag.glsl");
 		const GLuint toneMapped = DrawFullScreen(toneMapping, GL_RGB8,
 		                                         [&]
