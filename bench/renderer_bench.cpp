@@ -122,13 +122,16 @@ namespace
 		}
 		if (timings)
 			timings->SetEnabled(false);
-		// How the last frame's tiles split between depth of field's three programs.
+		// How the last frame's tiles split between depth of field's programs.
 		if (const TiledForwardRenderer* tiled = stage.GetTiledRenderer())
 		{
+			using eKind = DepthOfFieldTiles::eKind;
 			const DepthOfFieldTiles& tiles = tiled->GetDOFTiles();
-			state.counters["dof_focus_tiles"] = tiles.ReadTileCount(DepthOfFieldTiles::eKind::FOCUS);
-			state.counters["dof_wide_tiles"] = tiles.ReadTileCount(DepthOfFieldTiles::eKind::WIDE);
-			state.counters["dof_mixed_tiles"] = tiles.ReadTileCount(DepthOfFieldTiles::eKind::MIXED);
+			state.counters["dof_focus_tiles"] = tiles.ReadTileCount(eKind::FOCUS);
+			state.counters["dof_wide_tiles"] = tiles.ReadTileCount(eKind::WIDE);
+			state.counters["dof_mixed_tiles"] = tiles.ReadTileCount(eKind::MIXED);
+			state.counters["dof_gather_behind_tiles"] = tiles.ReadTileCount(eKind::GATHER_BEHIND);
+			state.counters["dof_gather_full_tiles"] = tiles.ReadTileCount(eKind::GATHER_FULL);
 		}
 	}
 

@@ -27,8 +27,10 @@ float SpiralRotation(vec2 pixel)
 }
 
 // The blurred colour of `pixel`, whose own colour, distance and blur radius the caller has read, from at most
-// `maxSamples` samples.
-vec3 GatherDisc(ivec2 pixel, vec3 centreColor, float centreDistance, float centreRadius, int maxSamples)
+// `maxSamples` samples. With `isNothingInFront` (a constant, so the compiler drops the distance reads) the caller
+// knows no sample lies nearer than the pixel: every sample then weighs 1, as the distance test would give it.
+vec3 GatherDisc(ivec2 pixel, vec3 centreColor, float centreDistance, float centreRadius, int maxSamples,
+                bool isNothingInFront)
 {
 	vec2 centre = vec2(pixel) + 0.5;
 	float rotation = SpiralRotation(centre);
@@ -48,18 +50,37 @@ vec3 GatherDisc(ivec2 pixel, vec3 centreColor, float centreDistance, float centr
 		                 direction.x * GOLDEN_TURN.y + direction.y * GOLDEN_TURN.x);
 		// Colour and distance come from the same texel, unfiltered, so a sample is never half of two surfaces.
 		ivec2 texel = clamp(ivec2(floor(position)), ivec2(0), lastTexel);
-		float sampleDistance = texelFetch(uDepth, texel, 0).r;
 
 		// Whatever lies behind this pixel is spread by this pixel's own blur. Something in front only reaches it
 		// as far as its own blur spreads, so sharp objects do not bleed a halo into the blurred scene behind them.
 		float weight = 1.0;
-		if (sampleDistance < centreDistance)
+		if (!isNothingInFront)
 		{
-			float reach = length(vec2(texel) + 0.5 - centre);
-			weight = clamp(BlurRadius(sampleDistance) - reach + 0.5, 0.0, 1.0);
+			float sampleDistance = texelFetch(uDepth, texel, 0).r;
+			if (sampleDistance < centreDistance)
+			{
+				float reach = length(vec2(texel) + 0.5 - centre);
+				weight = clamp(BlurRadius(sampleDistance) - reach + 0.5, 0.0, 1.0);
+			}
 		}
 		colorSum += texelFetch(uImage, texel, 0).rgb * weight;
 		weightSum += weight;
 	}
 	return colorSum / weightSum;
+}
+
+// The gather image's texel at `fragment`: the disc of the pixel its sample sits on, with that pixel's signed blur
+// radius in alpha, or DOF_NOT_GATHERED where the disc is too small to be taken from this image.
+vec4 GatherTexel(ivec2 fragment, bool isNothingInFront)
+{
+	ivec2 pixel = min(fragment * DOF_GATHER_SCALE + DOF_GATHER_SCALE / 2, ivec2(uRes.xy) - 1);
+	float distance = texelFetch(uDepth, pixel, 0).r;
+	float radius = BlurRadius(distance);
+	// Half the upsample radius: a pixel just wide enough to be upsampled still finds neighbours a little
+	// sharper than itself.
+	if (radius < DOF_UPSAMPLE_RADIUS * 0.5)
+		return vec4(0.0, 0.0, 0.0, DOF_NOT_GATHERED);
+	vec3 color = GatherDisc(pixel, texelFetch(uImage, pixel, 0).rgb, distance, radius, DOF_GATHER_SAMPLE_COUNT,
+	                        isNothingInFront);
+	return vec4(color, SignedBlurRadius(distance));
 }

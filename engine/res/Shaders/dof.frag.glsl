@@ -60,5 +60,5 @@ void main()
 		oColor = vec4(centreColor, 1.0);
 		return;
 	}
-	oColor = vec4(GatherDisc(pixel, centreColor, centreDistance, centreRadius, DOF_MAX_SAMPLE_COUNT), 1.0);
+	oColor = vec4(GatherDisc(pixel, centreColor, centreDistance, centreRadius, DOF_MAX_SAMPLE_COUNT, false), 1.0);
 }

@@ -8,12 +8,26 @@
 //   over the tile and its eight neighbours, which hold every texel its pixels read), so the pixel is the filtered read
 //   of the gather image, exactly what the full program gives it;
 // - MIXED: anything else, drawn by the full depth-of-field program.
+// The tile's texels of the quarter-resolution gather image (those whose sample pixel lies in the tile) are sorted
+// too: GATHER_BEHIND where no tile the tile's discs reach holds anything nearer than the tile's farthest depth, so
+// every sample weighs 1 and no distance needs reading; GATHER_FULL anywhere else.
 // One work group sorts one row of tiles. Each run of neighbouring tiles of one kind becomes one rectangle (two
 // triangles in the viewport's clip space), appended to its kind's part of TileVertices and counted in its kind's
-// indirect draw, whose count starts at 0: few large triangles rasterise much faster than many small ones.
+// indirect draw, whose count starts at 0: few large triangles rasterise much faster than many small ones. The gather
+// kinds' rectangles are in the gather viewport's clip space.
 layout(local_size_x = 64) in;
 
 #include "Shaders/dofRadius.glsl"
+
+const int TILE_SIZE = 16;
+const uint KIND_FOCUS = 0u;
+const uint KIND_WIDE = 1u;
+const uint KIND_MIXED = 2u;
+const uint KIND_GATHER_BEHIND = 3u;
+const uint KIND_GATHER_FULL = 4u;
+const uint KIND_COUNT = 5u;
+// A tile outside the viewport.
+const uint KIND_NONE = 5u;
 
 layout(std430, binding = 2) readonly buffer TileDepthBounds
 {
@@ -30,9 +44,9 @@ struct DrawArraysCommand
 
 layout(std430, binding = 3) buffer TileDraws
 {
-	DrawArraysCommand Commands[3];
+	DrawArraysCommand Commands[KIND_COUNT];
 	// The tiles of each kind, for tests and the benchmark.
-	uint TileCounts[3];
+	uint TileCounts[KIND_COUNT];
 } tileDraws;
 
 layout(std430, binding = 4) writeonly buffer TileVertices
@@ -47,19 +61,19 @@ uniform int uWorkGroupsY;
 // The viewport in pixels (x, y, width, height).
 uniform vec4 uViewport;
 // The tiles that may be WIDE, (minX, minY, maxX, maxY) both ends included: the viewport's tiles less those near a
-// side it shares with another part of the screen, where gather texels hold pixels from outside the viewport.
+// side it shares with another part of the screen, where gather texels hold pixels from outside the viewport. A
+// GATHER_BEHIND tile's discs reach only these tiles.
 uniform vec4 uWideTiles;
+// The texels of the gather image this viewport draws: (x, y, width, height).
+uniform vec4 uGatherViewport;
 
-const int TILE_SIZE = 16;
-const uint KIND_FOCUS = 0u;
-const uint KIND_WIDE = 1u;
-const uint KIND_MIXED = 2u;
-// A tile outside the viewport.
-const uint KIND_NONE = 3u;
 // Rows of up to this many tiles (16384 pixels).
 const int MAX_ROW_TILES = 1024;
 
-shared uint rowKinds[MAX_ROW_TILES];
+// The row's kinds for the full-resolution pass (set 0) and for the gather (set 1).
+const int PASS_SET = 0;
+const int GATHER_SET = 1;
+shared uint rowKinds[2][MAX_ROW_TILES];
 
 // The same expression as the depth linearisation; a stored distance is a half float, so the bounds are widened by
 // more than its rounding.
@@ -128,42 +142,104 @@ uint TileKind(ivec2 tile)
 	return KIND_MIXED;
 }
 
+uint GatherKind(ivec2 tile)
+{
+	ivec2 pixelMin;
+	ivec2 pixelMax;
+	TilePixels(tile, pixelMin, pixelMax);
+	if (any(greaterThanEqual(pixelMin, pixelMax)))
+		return KIND_NONE;
+	if (any(lessThan(tile, ivec2(uWideTiles.xy))) || any(greaterThan(tile, ivec2(uWideTiles.zw))))
+		return KIND_GATHER_FULL;
+
+	// A sample lies within its disc's radius of the texel's pixel, and lands on the texel under it.
+	vec2 ownDepths = tileDepths.Bounds[tile.y * uWorkGroupsX + tile.x];
+	float radius = RadiusBounds(DistanceBounds(ownDepths)).y;
+	int reach = int(ceil((radius + 2.0) / float(TILE_SIZE)));
+	ivec2 reachMin = max(tile - reach, ivec2(0));
+	ivec2 reachMax = min(tile + reach, ivec2(uWorkGroupsX, uWorkGroupsY) - 1);
+	if (any(lessThan(reachMin, ivec2(uWideTiles.xy))) || any(greaterThan(reachMax, ivec2(uWideTiles.zw))))
+		return KIND_GATHER_FULL;
+	// Distances grow with depth, so nothing nearer than the tile's farthest pixel means no depth below its bound.
+	float nearestDepth = 1.0;
+	for (int y = reachMin.y; y <= reachMax.y; ++y)
+		for (int x = reachMin.x; x <= reachMax.x; ++x)
+			nearestDepth = min(nearestDepth, tileDepths.Bounds[y * uWorkGroupsX + x].x);
+	return nearestDepth >= ownDepths.y ? KIND_GATHER_BEHIND : KIND_GATHER_FULL;
+}
+
+// Appends the rectangle (minX, minY)-(maxX, maxY), in pixels of a viewport `area` (x, y, width, height), to `kind`.
+void AppendRectangle(uint kind, ivec2 rectMin, ivec2 rectMax, ivec4 area, int tileCount)
+{
+	vec2 ndcMin = vec2(rectMin - area.xy) / vec2(area.zw) * 2.0 - 1.0;
+	vec2 ndcMax = vec2(rectMax - area.xy) / vec2(area.zw) * 2.0 - 1.0;
+	atomicAdd(tileDraws.TileCounts[kind], uint(tileCount));
+	uint first = tileDraws.Commands[kind].First + atomicAdd(tileDraws.Commands[kind].Count, 6u);
+	tileVertices.Positions[first + 0u] = vec4(ndcMin.x, ndcMin.y, 0.0, 1.0);
+	tileVertices.Positions[first + 1u] = vec4(ndcMax.x, ndcMin.y, 0.0, 1.0);
+	tileVertices.Positions[first + 2u] = vec4(ndcMax.x, ndcMax.y, 0.0, 1.0);
+	tileVertices.Positions[first + 3u] = vec4(ndcMin.x, ndcMin.y, 0.0, 1.0);
+	tileVertices.Positions[first + 4u] = vec4(ndcMax.x, ndcMax.y, 0.0, 1.0);
+	tileVertices.Positions[first + 5u] = vec4(ndcMin.x, ndcMax.y, 0.0, 1.0);
+}
+
+// The last tile of the run of same-kind tiles in `set` that starts at `first`, or -1 where no run starts there.
+int RunLast(int set, int first, int rowTiles)
+{
+	uint kind = rowKinds[set][first];
+	if (kind == KIND_NONE || (first > 0 && rowKinds[set][first - 1] == kind))
+		return -1;
+	int last = first;
+	while (last + 1 < rowTiles && rowKinds[set][last + 1] == kind)
+		++last;
+	return last;
+}
+
 void main()
 {
 	int row = int(gl_WorkGroupID.x);
 	int rowTiles = min(uWorkGroupsX, MAX_ROW_TILES);
 	for (int x = int(gl_LocalInvocationIndex); x < rowTiles; x += int(gl_WorkGroupSize.x))
-		rowKinds[x] = TileKind(ivec2(x, row));
+	{
+		rowKinds[PASS_SET][x] = TileKind(ivec2(x, row));
+		rowKinds[GATHER_SET][x] = GatherKind(ivec2(x, row));
+	}
 	memoryBarrierShared();
 	barrier();
 
 	ivec4 viewport = ivec4(uViewport);
+	ivec4 gatherViewport = ivec4(uGatherViewport);
+	ivec2 gatherSize = (ivec2(uRes.xy) + DOF_GATHER_SCALE - 1) / DOF_GATHER_SCALE;
 	for (int x = int(gl_LocalInvocationIndex); x < rowTiles; x += int(gl_WorkGroupSize.x))
 	{
-		uint kind = rowKinds[x];
-		if (kind == KIND_NONE || (x > 0 && rowKinds[x - 1] == kind))
-			continue;
-		int last = x;
-		while (last + 1 < rowTiles && rowKinds[last + 1] == kind)
-			++last;
+		int last = RunLast(PASS_SET, x, rowTiles);
+		if (last >= 0)
+		{
+			ivec2 pixelMin;
+			ivec2 pixelMax;
+			ivec2 lastPixelMin;
+			ivec2 lastPixelMax;
+			TilePixels(ivec2(x, row), pixelMin, pixelMax);
+			TilePixels(ivec2(last, row), lastPixelMin, lastPixelMax);
+			AppendRectangle(rowKinds[PASS_SET][x], pixelMin, ivec2(lastPixelMax.x, pixelMax.y), viewport, last - x + 1);
+		}
 
-		ivec2 pixelMin;
-		ivec2 pixelMax;
-		ivec2 lastPixelMin;
-		ivec2 lastPixelMax;
-		TilePixels(ivec2(x, row), pixelMin, pixelMax);
-		TilePixels(ivec2(last, row), lastPixelMin, lastPixelMax);
-		pixelMax.x = lastPixelMax.x;
-
-		vec2 ndcMin = vec2(pixelMin - viewport.xy) / vec2(viewport.zw) * 2.0 - 1.0;
-		vec2 ndcMax = vec2(pixelMax - viewport.xy) / vec2(viewport.zw) * 2.0 - 1.0;
-		atomicAdd(tileDraws.TileCounts[kind], uint(last - x + 1));
-		uint first = tileDraws.Commands[kind].First + atomicAdd(tileDraws.Commands[kind].Count, 6u);
-		tileVertices.Positions[first + 0u] = vec4(ndcMin.x, ndcMin.y, 0.0, 1.0);
-		tileVertices.Positions[first + 1u] = vec4(ndcMax.x, ndcMin.y, 0.0, 1.0);
-		tileVertices.Positions[first + 2u] = vec4(ndcMax.x, ndcMax.y, 0.0, 1.0);
-		tileVertices.Positions[first + 3u] = vec4(ndcMin.x, ndcMin.y, 0.0, 1.0);
-		tileVertices.Positions[first + 4u] = vec4(ndcMax.x, ndcMax.y, 0.0, 1.0);
-		tileVertices.Positions[first + 5u] = vec4(ndcMin.x, ndcMax.y, 0.0, 1.0);
+		// A tile's texels are those whose sample pixel (4t + 2) lies in it; the last column and row reach to the
+		// gather image's edge.
+		last = RunLast(GATHER_SET, x, rowTiles);
+		if (last >= 0)
+		{
+			const int texelsPerTile = TILE_SIZE / DOF_GATHER_SCALE;
+			ivec2 texelMin = ivec2(x, row) * texelsPerTile;
+			ivec2 texelMax = ivec2(last + 1, row + 1) * texelsPerTile;
+			if (last == uWorkGroupsX - 1)
+				texelMax.x = gatherSize.x;
+			if (row == uWorkGroupsY - 1)
+				texelMax.y = gatherSize.y;
+			texelMin = max(texelMin, gatherViewport.xy);
+			texelMax = min(texelMax, gatherViewport.xy + gatherViewport.zw);
+			if (all(lessThan(texelMin, texelMax)))
+				AppendRectangle(rowKinds[GATHER_SET][x], texelMin, texelMax, gatherViewport, last - x + 1);
+		}
 	}
 }

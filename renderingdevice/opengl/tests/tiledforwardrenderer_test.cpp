@@ -1006,6 +1006,16 @@ namespace
 			return settings;
 		}
 
+		static std::vector<float> ReadRgbaFloats(GLuint texture)
+		{
+			std::vector<float> texels(std::size_t(TextureLevelParameter(texture, GL_TEXTURE_WIDTH)) *
+			                          TextureLevelParameter(texture, GL_TEXTURE_HEIGHT) * 4);
+			glBindTexture(GL_TEXTURE_2D, texture);
+			glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, texels.data());
+			glBindTexture(GL_TEXTURE_2D, 0);
+			return texels;
+		}
+
 		// The uniforms and images the renderer's depth-of-field programs had in the frame just drawn.
 		static void SetDepthOfFieldInputs(GLShaderProgram& program, const TiledForwardRenderer& renderer,
 		                                  const PostprocessSettingsComponent& settings)
@@ -1020,23 +1030,43 @@ namespace
 			program.BindSampler("uDepth", 1, int(renderer.GetLinearDepth()));
 		}
 
-		// Every kind of tile was drawn, the kinds cover the screen, and the picture is the full program's drawn
-		// over the whole screen, to the bit.
+		// Every kind of tile was drawn and each pass's kinds cover the screen. The gather image is the full gather's
+		// drawn over all of it, and the picture the full program's drawn over the whole screen, to the bit.
 		void ExpectTilesDrawWhatTheFullProgramDraws(const TiledForwardRenderer& renderer,
 		                                            const PostprocessSettingsComponent& settings)
 		{
 			using eKind = DepthOfFieldTiles::eKind;
 			const DepthOfFieldTiles& tiles = renderer.GetDOFTiles();
-			EXPECT_GT(tiles.ReadTileCount(eKind::FOCUS), 0u);
-			EXPECT_GT(tiles.ReadTileCount(eKind::WIDE), 0u);
-			EXPECT_GT(tiles.ReadTileCount(eKind::MIXED), 0u);
+			for (eKind kind : {eKind::FOCUS, eKind::WIDE, eKind::MIXED, eKind::GATHER_BEHIND, eKind::GATHER_FULL})
+				EXPECT_GT(tiles.ReadTileCount(kind), 0u) << "kind " << u32(kind);
+			const u32 tileCount = u32(renderer.GetWorkGroupsX() * renderer.GetWorkGroupsY());
 			EXPECT_EQ(tiles.ReadTileCount(eKind::FOCUS) + tiles.ReadTileCount(eKind::WIDE) +
 			              tiles.ReadTileCount(eKind::MIXED),
-			          u32(renderer.GetWorkGroupsX() * renderer.GetWorkGroupsY()));
+			          tileCount);
+			EXPECT_EQ(tiles.ReadTileCount(eKind::GATHER_BEHIND) + tiles.ReadTileCount(eKind::GATHER_FULL), tileCount);
 
-			GLShaderProgram full("Shaders/hdr.vert.glsl", "Shaders/dof.frag.glsl");
 			const int gatherWidth = (SCREEN_WIDTH + 3) / 4;
 			const int gatherHeight = (SCREEN_HEIGHT + 3) / 4;
+			GLShaderProgram gather("Shaders/hdr.vert.glsl", "Shaders/dofGather.frag.glsl");
+			const GLuint gathered =
+			    OffscreenDrawing::CreateFloatTexture(gatherWidth, gatherHeight, GL_RGBA16F, GL_RGBA, nullptr);
+			Textures.push_back(gathered);
+			OffscreenDrawing::DrawInto(gathered,
+			                           [&]
+			                           {
+				                           gather.BindProgram();
+				                           SetDepthOfFieldInputs(gather, renderer, settings);
+				                           RenderingDevice->GetQuadPrimitive()->Draw();
+			                           });
+			const std::vector<float> expectedGather = ReadRgbaFloats(gathered);
+			const std::vector<float> actualGather = ReadRgbaFloats(renderer.GetDOFGatherBuffer());
+			ASSERT_EQ(actualGather.size(), expectedGather.size());
+			int gatherMismatches = 0;
+			for (std::size_t i = 0; i < expectedGather.size(); ++i)
+				gatherMismatches += actualGather[i] == expectedGather[i] ? 0 : 1;
+			EXPECT_EQ(gatherMismatches, 0);
+
+			GLShaderProgram full("Shaders/hdr.vert.glsl", "Shaders/dof.frag.glsl");
 			const GLuint everywhere =
 			    DrawFullScreen(full, GL_RGB16F,
 			                   [&]

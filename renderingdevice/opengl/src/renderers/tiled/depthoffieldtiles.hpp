@@ -17,9 +17,13 @@ namespace Vorn
 	public:
 		enum class eKind : u32
 		{
+			// The full-resolution pass's tiles.
 			FOCUS = 0, // every pixel in the focus band: copied
 			WIDE = 1,  // every pixel the filtered read of the gather image
 			MIXED = 2, // anything else: the full program
+			// The gather's tiles: the texels whose sample pixel lies in the tile.
+			GATHER_BEHIND = 3, // nothing the tile's discs reach lies nearer than the tile: no distances read
+			GATHER_FULL = 4,   // anything else: the full gather
 			_COUNT
 		};
 
@@ -42,8 +46,9 @@ namespace Vorn
 		// Runs `sortProgram`, bound and with its uniforms set, over every row of tiles, after starting each kind's
 		// counts at 0.
 		void Sort(GLShaderProgram& sortProgram);
-		// Draws the tiles of `kind` with the bound program; its vertex shader gets clip-space positions at
-		// attribute 0, like the full-screen quad's.
+		// Draws the tiles of `kind` with the bound program and the viewport the kind was sorted for (the gather
+		// kinds: the gather image's); its vertex shader gets clip-space positions at attribute 0, like the
+		// full-screen quad's.
 		void Draw(eKind kind) const;
 		// The tiles of `kind` the last Sort found; waits for the GPU. For tests and the benchmark.
 		u32 ReadTileCount(eKind kind) const;

@@ -157,6 +157,7 @@ namespace Vorn
 	      IntegrateBRDFShader("Shaders/hdr.vert.glsl", "Shaders/integrateBRDF.frag.glsl"),
 	      DOFShader("Shaders/hdr.vert.glsl", "Shaders/dof.frag.glsl"),
 	      DOFGatherShader("Shaders/hdr.vert.glsl", "Shaders/dofGather.frag.glsl"),
+	      DOFGatherBehindShader("Shaders/hdr.vert.glsl", "Shaders/dofGatherBehind.frag.glsl"),
 	      DOFTilesShader("Shaders/dofTiles.comp.glsl"),
 	      DOFCopyShader("Shaders/hdr.vert.glsl", "Shaders/dofCopy.frag.glsl"),
 	      DOFUpsampleShader("Shaders/hdr.vert.glsl", "Shaders/dofUpsample.frag.glsl"),
@@ -731,7 +732,7 @@ namespace Vorn
 		program.BindSampler("uDepth", 1, static_cast<int>(LinearDepth));
 	}
 
-	void TiledForwardRenderer::SortDepthOfFieldTiles(SceneView const& view)
+	void TiledForwardRenderer::SortDepthOfFieldTiles(SceneView const& view, Vector const& gatherViewport)
 	{
 		const ScreenSize& screen = RenderingDeviceInterface->GetScreenSize();
 		const PixelRect viewport = ViewportPixels(view, screen);
@@ -764,6 +765,7 @@ namespace Vorn
 		                          Vector(static_cast<float>(viewport.X), static_cast<float>(viewport.Y),
 		                                 static_cast<float>(viewport.Width), static_cast<float>(viewport.Height)));
 		DOFTilesShader.SetUniform("uWideTiles", wideTiles);
+		DOFTilesShader.SetUniform("uGatherViewport", gatherViewport);
 		DOFTiles.Sort(DOFTilesShader);
 	}
 
@@ -777,16 +779,23 @@ namespace Vorn
 		const GLint gatherMaxY = std::max(gatherMinY, (viewport.Y + viewport.Height - 1) / DOF_GATHER_SCALE);
 		const Vector gatheredRect(static_cast<float>(gatherMinX), static_cast<float>(gatherMinY),
 		                          static_cast<float>(gatherMaxX), static_cast<float>(gatherMaxY));
+		const GLsizei gatherWidth = gatherMaxX - gatherMinX + 1;
+		const GLsizei gatherHeight = gatherMaxY - gatherMinY + 1;
+		SortDepthOfFieldTiles(view, Vector(static_cast<float>(gatherMinX), static_cast<float>(gatherMinY),
+		                                   static_cast<float>(gatherWidth), static_cast<float>(gatherHeight)));
+
+		// Each kind of tile is drawn by the program that holds only what its pixels need; together a pass's tiles
+		// cover its viewport once, and each texel and pixel gets what the full program would give it.
 		glBindFramebuffer(GL_FRAMEBUFFER, FBOdofGather);
-		glViewport(gatherMinX, gatherMinY, gatherMaxX - gatherMinX + 1, gatherMaxY - gatherMinY + 1);
+		glViewport(gatherMinX, gatherMinY, gatherWidth, gatherHeight);
 		DOFGatherShader.BindProgram();
 		SetDepthOfFieldUniforms(DOFGatherShader, view);
-		RenderingDeviceInterface->GetQuadPrimitive()->Draw();
+		DOFTiles.Draw(DepthOfFieldTiles::eKind::GATHER_FULL);
+		DOFGatherBehindShader.BindProgram();
+		SetDepthOfFieldUniforms(DOFGatherBehindShader, view);
+		DOFTiles.Draw(DepthOfFieldTiles::eKind::GATHER_BEHIND);
 		glViewport(viewport.X, viewport.Y, viewport.Width, viewport.Height);
 
-		// Each kind of tile is drawn by the program that holds only what its pixels need; together the tiles cover
-		// the viewport once, and each pixel gets what the full program would give it.
-		SortDepthOfFieldTiles(view);
 		glBindFramebuffer(GL_FRAMEBUFFER, FBOpost0);
 		DOFCopyShader.BindProgram();
 		DOFCopyShader.BindSampler("uImage", 0, static_cast<int>(ColorBuffer));

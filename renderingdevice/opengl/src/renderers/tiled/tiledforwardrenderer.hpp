@@ -2,6 +2,7 @@
 
 #include "defines.hpp"
 #include "glshaderprogram.hpp"
+#include "math/vector.hpp"
 #include "renderers/common/passtimings.hpp"
 #include "renderers/irendererinterface.hpp"
 #include "renderers/tiled/depthoffieldtiles.hpp"
@@ -104,7 +105,7 @@ namespace Vorn
 		void LinearizeDepth(SceneView const& view);
 		void SetBlurRadiusUniforms(GLShaderProgram& program, SceneView const& view);
 		void SetDepthOfFieldUniforms(GLShaderProgram& program, SceneView const& view);
-		void SortDepthOfFieldTiles(SceneView const& view);
+		void SortDepthOfFieldTiles(SceneView const& view, Vector const& gatherViewport);
 		void RenderDepthOfField(SceneView const& view);
 		void RenderToneMapping(SceneView const& view);
 		void RenderGammaCorrection();
@@ -156,6 +157,7 @@ namespace Vorn
 		GLShaderProgram IntegrateBRDFShader;
 		GLShaderProgram DOFShader;
 		GLShaderProgram DOFGatherShader;
+		GLShaderProgram DOFGatherBehindShader;
 		GLShaderProgram DOFTilesShader;
 		GLShaderProgram DOFCopyShader;
 		GLShaderProgram DOFUpsampleShader;
