@@ -60,10 +60,10 @@ uniform int uWorkGroupsX;
 uniform int uWorkGroupsY;
 // The viewport in pixels (x, y, width, height).
 uniform vec4 uViewport;
-// The tiles that may be WIDE, (minX, minY, maxX, maxY) both ends included: the viewport's tiles less those near a
-// side it shares with another part of the screen, where gather texels hold pixels from outside the viewport. A
-// GATHER_BEHIND tile's discs reach only these tiles.
-uniform vec4 uWideTiles;
+// The viewport's tiles less those near a side it shares with another part of the screen, where gather texels hold
+// pixels from outside the viewport: (minX, minY, maxX, maxY), both ends included. Only these may be WIDE, and a
+// GATHER_BEHIND tile's discs reach only these.
+uniform vec4 uInteriorTiles;
 // The texels of the gather image this viewport draws: (x, y, width, height).
 uniform vec4 uGatherViewport;
 
@@ -108,18 +108,26 @@ void TilePixels(ivec2 tile, out ivec2 pixelMin, out ivec2 pixelMax)
 	pixelMax = min(pixelMax, viewport.xy + viewport.zw);
 }
 
-uint TileKind(ivec2 tile)
+bool IsInViewport(ivec2 tile)
 {
 	ivec2 pixelMin;
 	ivec2 pixelMax;
 	TilePixels(tile, pixelMin, pixelMax);
-	if (any(greaterThanEqual(pixelMin, pixelMax)))
-		return KIND_NONE;
+	return all(lessThan(pixelMin, pixelMax));
+}
 
+bool IsInterior(ivec2 tile)
+{
+	return all(greaterThanEqual(tile, ivec2(uInteriorTiles.xy))) && all(lessThanEqual(tile, ivec2(uInteriorTiles.zw)));
+}
+
+// The full-resolution pass's kind of a tile in the viewport.
+uint TileKind(ivec2 tile)
+{
 	vec2 ownBounds = DistanceBounds(tileDepths.Bounds[tile.y * uWorkGroupsX + tile.x]);
 	if (RadiusBounds(ownBounds).y < 0.5)
 		return KIND_FOCUS;
-	if (any(lessThan(tile, ivec2(uWideTiles.xy))) || any(greaterThan(tile, ivec2(uWideTiles.zw))))
+	if (!IsInterior(tile))
 		return KIND_MIXED;
 
 	// Neighbours beyond the screen's edge do not exist; those inside it lie in the viewport here.
@@ -142,14 +150,10 @@ uint TileKind(ivec2 tile)
 	return KIND_MIXED;
 }
 
+// The gather's kind of a tile in the viewport.
 uint GatherKind(ivec2 tile)
 {
-	ivec2 pixelMin;
-	ivec2 pixelMax;
-	TilePixels(tile, pixelMin, pixelMax);
-	if (any(greaterThanEqual(pixelMin, pixelMax)))
-		return KIND_NONE;
-	if (any(lessThan(tile, ivec2(uWideTiles.xy))) || any(greaterThan(tile, ivec2(uWideTiles.zw))))
+	if (!IsInterior(tile))
 		return KIND_GATHER_FULL;
 
 	// A sample lies within its disc's radius of the texel's pixel, and lands on the texel under it.
@@ -158,7 +162,7 @@ uint GatherKind(ivec2 tile)
 	int reach = int(ceil((radius + 2.0) / float(TILE_SIZE)));
 	ivec2 reachMin = max(tile - reach, ivec2(0));
 	ivec2 reachMax = min(tile + reach, ivec2(uWorkGroupsX, uWorkGroupsY) - 1);
-	if (any(lessThan(reachMin, ivec2(uWideTiles.xy))) || any(greaterThan(reachMax, ivec2(uWideTiles.zw))))
+	if (!IsInterior(reachMin) || !IsInterior(reachMax))
 		return KIND_GATHER_FULL;
 	// Distances grow with depth, so nothing nearer than the tile's farthest pixel means no depth below its bound.
 	float nearestDepth = 1.0;
@@ -201,8 +205,10 @@ void main()
 	int rowTiles = min(uWorkGroupsX, MAX_ROW_TILES);
 	for (int x = int(gl_LocalInvocationIndex); x < rowTiles; x += int(gl_WorkGroupSize.x))
 	{
-		rowKinds[PASS_SET][x] = TileKind(ivec2(x, row));
-		rowKinds[GATHER_SET][x] = GatherKind(ivec2(x, row));
+		ivec2 tile = ivec2(x, row);
+		bool isInViewport = IsInViewport(tile);
+		rowKinds[PASS_SET][x] = isInViewport ? TileKind(tile) : KIND_NONE;
+		rowKinds[GATHER_SET][x] = isInViewport ? GatherKind(tile) : KIND_NONE;
 	}
 	memoryBarrierShared();
 	barrier();

@@ -738,7 +738,7 @@ namespace Vorn
 		const PixelRect viewport = ViewportPixels(view, screen);
 		// Near a side the viewport shares with another part of the screen, gather texels hold pixels from outside
 		// the viewport, which the tiles' depth bounds do not describe: the two tiles nearest such a side are left
-		// to the full program.
+		// to the full programs.
 		constexpr i32 SHARED_SIDE_TILES = 2;
 		const i32 lastTileX = WorkGroupsX - 1;
 		const i32 lastTileY = WorkGroupsY - 1;
@@ -750,10 +750,10 @@ namespace Vorn
 		const bool isBottomShared = viewport.Y > 0;
 		const bool isRightShared = viewport.X + viewport.Width < screen.Width;
 		const bool isTopShared = viewport.Y + viewport.Height < screen.Height;
-		const Vector wideTiles(static_cast<float>(minTileX + (isLeftShared ? SHARED_SIDE_TILES : 0)),
-		                       static_cast<float>(minTileY + (isBottomShared ? SHARED_SIDE_TILES : 0)),
-		                       static_cast<float>(maxTileX - (isRightShared ? SHARED_SIDE_TILES : 0)),
-		                       static_cast<float>(maxTileY - (isTopShared ? SHARED_SIDE_TILES : 0)));
+		const Vector interiorTiles(static_cast<float>(minTileX + (isLeftShared ? SHARED_SIDE_TILES : 0)),
+		                           static_cast<float>(minTileY + (isBottomShared ? SHARED_SIDE_TILES : 0)),
+		                           static_cast<float>(maxTileX - (isRightShared ? SHARED_SIDE_TILES : 0)),
+		                           static_cast<float>(maxTileY - (isTopShared ? SHARED_SIDE_TILES : 0)));
 
 		DOFTilesShader.BindProgram();
 		SetBlurRadiusUniforms(DOFTilesShader, view);
@@ -764,7 +764,7 @@ namespace Vorn
 		DOFTilesShader.SetUniform("uViewport",
 		                          Vector(static_cast<float>(viewport.X), static_cast<float>(viewport.Y),
 		                                 static_cast<float>(viewport.Width), static_cast<float>(viewport.Height)));
-		DOFTilesShader.SetUniform("uWideTiles", wideTiles);
+		DOFTilesShader.SetUniform("uInteriorTiles", interiorTiles);
 		DOFTilesShader.SetUniform("uGatherViewport", gatherViewport);
 		DOFTiles.Sort(DOFTilesShader);
 	}
