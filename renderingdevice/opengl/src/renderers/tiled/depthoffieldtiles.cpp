@@ -86,14 +86,14 @@ namespace Vorn
 		glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, sizeof(draws), &draws);
 		glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
 
-		glBindBufferBase(GL_SHADER_STORAGE_BUFFER, DepthOfFieldTiles::DEPTH_BOUNDS_BINDING, DepthBoundsBuffer);
+		glBindBufferBase(GL_SHADER_STORAGE_BUFFER, DEPTH_BOUNDS_BINDING, DepthBoundsBuffer);
 		glBindBufferBase(GL_SHADER_STORAGE_BUFFER, DRAW_COMMANDS_BINDING, DrawCommandsBuffer);
 		glBindBufferBase(GL_SHADER_STORAGE_BUFFER, VERTICES_BINDING, VertexBuffer);
 		sortProgram.BindProgram();
 		glDispatchCompute(static_cast<GLuint>(RowCount), 1, 1);
 		// The draws read what the program wrote as commands and vertices.
 		glMemoryBarrier(GL_COMMAND_BARRIER_BIT | GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT | GL_BUFFER_UPDATE_BARRIER_BIT);
-		glBindBufferBase(GL_SHADER_STORAGE_BUFFER, DepthOfFieldTiles::DEPTH_BOUNDS_BINDING, 0);
+		glBindBufferBase(GL_SHADER_STORAGE_BUFFER, DEPTH_BOUNDS_BINDING, 0);
 		glBindBufferBase(GL_SHADER_STORAGE_BUFFER, DRAW_COMMANDS_BINDING, 0);
 		glBindBufferBase(GL_SHADER_STORAGE_BUFFER, VERTICES_BINDING, 0);
 	}
