@@ -18,6 +18,7 @@
 layout(local_size_x = 64) in;
 
 #include "Shaders/dofRadius.glsl"
+#include "Shaders/viewDistance.glsl"
 
 const int TILE_SIZE = 16;
 const uint KIND_FOCUS = 0u;
@@ -54,8 +55,6 @@ layout(std430, binding = 4) writeonly buffer TileVertices
 	vec4 Positions[];
 } tileVertices;
 
-uniform float uNear;
-uniform float uFar;
 uniform int uWorkGroupsX;
 uniform int uWorkGroupsY;
 // The viewport in pixels (x, y, width, height).
@@ -64,8 +63,8 @@ uniform vec4 uViewport;
 // pixels from outside the viewport: (minX, minY, maxX, maxY), both ends included. Only these may be WIDE, and a
 // GATHER_BEHIND tile's discs reach only these.
 uniform vec4 uInteriorTiles;
-// The texels of the gather image this viewport draws: (x, y, width, height).
-uniform vec4 uGatherViewport;
+// The texels of the gather image this viewport draws, (minX, minY, maxX, maxY), both ends included.
+uniform vec4 uGatheredRect;
 
 // Rows of up to this many tiles (16384 pixels).
 const int MAX_ROW_TILES = 1024;
@@ -75,12 +74,11 @@ const int PASS_SET = 0;
 const int GATHER_SET = 1;
 shared uint rowKinds[2][MAX_ROW_TILES];
 
-// The same expression as the depth linearisation; a stored distance is a half float, so the bounds are widened by
-// more than its rounding.
+// The distances of depth bounds as the linearisation computes them; a stored distance is a half float, so the
+// bounds are widened by more than its rounding.
 vec2 DistanceBounds(vec2 depthBounds)
 {
-	vec2 ndcDepth = depthBounds * 2.0 - 1.0;
-	vec2 distance = 2.0 * uNear * uFar / (uFar + uNear - ndcDepth * (uFar - uNear));
+	vec2 distance = vec2(ViewDistance(depthBounds.x), ViewDistance(depthBounds.y));
 	return distance * vec2(1.0 - 1.0 / 1024.0, 1.0 + 1.0 / 1024.0);
 }
 
@@ -214,7 +212,7 @@ void main()
 	barrier();
 
 	ivec4 viewport = ivec4(uViewport);
-	ivec4 gatherViewport = ivec4(uGatherViewport);
+	ivec4 gatherViewport = ivec4(ivec2(uGatheredRect.xy), ivec2(uGatheredRect.zw - uGatheredRect.xy) + 1);
 	ivec2 gatherSize = (ivec2(uRes.xy) + DOF_GATHER_SCALE - 1) / DOF_GATHER_SCALE;
 	for (int x = int(gl_LocalInvocationIndex); x < rowTiles; x += int(gl_WorkGroupSize.x))
 	{

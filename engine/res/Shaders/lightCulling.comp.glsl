@@ -9,8 +9,8 @@
 // Each tile's list is its slice of MAX_LIGHTS_PER_TILE entries in VisibleLightIndices, tiles row by row from the
 // bottom-left one. It holds the light indices in ascending order and ends with -1, unless it fills the slice.
 //
-// A work group has few threads, each owning a few mask words: few threads make the barriers cheap where the driver
-// runs threads as coroutines, and the tile's frustum is built once per thread.
+// A work group has 8 threads, each owning four mask words: few threads make the barriers cheap where the driver
+// runs threads as coroutines, and each thread builds the tile's frustum, which 8 threads do in one vector batch.
 layout(local_size_x = 8) in;
 
 #include "Shaders/pointLights.glsl"

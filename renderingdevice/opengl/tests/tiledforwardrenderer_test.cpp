@@ -198,17 +198,6 @@ namespace
 			        static_cast<int>((clip.y / clip.w * 0.5f + 0.5f) * SCREEN_HEIGHT)};
 		}
 
-		// A screen-sized texture's colour channels as floats, bottom row first.
-		static std::vector<float> ReadRgbFloats(GLuint texture)
-		{
-			std::vector<float> texels(std::size_t(SCREEN_WIDTH) * SCREEN_HEIGHT * 3);
-			glBindTexture(GL_TEXTURE_2D, texture);
-			glPixelStorei(GL_PACK_ALIGNMENT, 4);
-			glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, texels.data());
-			glBindTexture(GL_TEXTURE_2D, 0);
-			return texels;
-		}
-
 		int CountLogLines(const std::string& line) const
 		{
 			std::istringstream stream(Console->GetText());
@@ -948,7 +937,8 @@ namespace
 		const DepthOfFieldTiles& tiles = renderer.GetDOFTiles();
 		EXPECT_EQ(tiles.ReadTileCount(DepthOfFieldTiles::eKind::FOCUS),
 		          u32(renderer.GetWorkGroupsX() * renderer.GetWorkGroupsY()));
-		EXPECT_EQ(ReadRgbFloats(renderer.GetPostColorBuffer0()), ReadRgbFloats(renderer.GetColorBuffer()));
+		EXPECT_EQ(OffscreenDrawing::ReadFloats(renderer.GetPostColorBuffer0(), GL_RGB, 3),
+		          OffscreenDrawing::ReadFloats(renderer.GetColorBuffer(), GL_RGB, 3));
 	}
 
 	struct FixedFrameCase
@@ -1006,14 +996,19 @@ namespace
 			return settings;
 		}
 
-		static std::vector<float> ReadRgbaFloats(GLuint texture)
+		// Texels of two textures of one size and format that differ in any channel.
+		static int CountMismatches(GLuint actual, GLuint expected, GLenum format, int channels)
 		{
-			std::vector<float> texels(std::size_t(TextureLevelParameter(texture, GL_TEXTURE_WIDTH)) *
-			                          TextureLevelParameter(texture, GL_TEXTURE_HEIGHT) * 4);
-			glBindTexture(GL_TEXTURE_2D, texture);
-			glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, texels.data());
-			glBindTexture(GL_TEXTURE_2D, 0);
-			return texels;
+			const std::vector<float> actualTexels = OffscreenDrawing::ReadFloats(actual, format, channels);
+			const std::vector<float> expectedTexels = OffscreenDrawing::ReadFloats(expected, format, channels);
+			EXPECT_EQ(actualTexels.size(), expectedTexels.size());
+			int mismatches = 0;
+			for (std::size_t i = 0; i < std::min(actualTexels.size(), expectedTexels.size()); i += channels)
+				mismatches += std::equal(actualTexels.begin() + i, actualTexels.begin() + i + channels,
+				                         expectedTexels.begin() + i)
+				                  ? 0
+				                  : 1;
+			return mismatches;
 		}
 
 		// The uniforms and images the renderer's depth-of-field programs had in the frame just drawn.
@@ -1058,13 +1053,7 @@ namespace
 				                           SetDepthOfFieldInputs(gather, renderer, settings);
 				                           RenderingDevice->GetQuadPrimitive()->Draw();
 			                           });
-			const std::vector<float> expectedGather = ReadRgbaFloats(gathered);
-			const std::vector<float> actualGather = ReadRgbaFloats(renderer.GetDOFGatherBuffer());
-			ASSERT_EQ(actualGather.size(), expectedGather.size());
-			int gatherMismatches = 0;
-			for (std::size_t i = 0; i < expectedGather.size(); ++i)
-				gatherMismatches += actualGather[i] == expectedGather[i] ? 0 : 1;
-			EXPECT_EQ(gatherMismatches, 0);
+			EXPECT_EQ(CountMismatches(renderer.GetDOFGatherBuffer(), gathered, GL_RGBA, 4), 0);
 
 			GLShaderProgram full("Shaders/hdr.vert.glsl", "Shaders/dof.frag.glsl");
 			const GLuint everywhere =
@@ -1077,20 +1066,14 @@ namespace
 				                                   Vector(0.0f, 0.0f, float(gatherWidth - 1), float(gatherHeight - 1)));
 			                   });
 			ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-
-			const std::vector<float> expected = ReadRgbFloats(everywhere);
-			const std::vector<float> actual = ReadRgbFloats(renderer.GetPostColorBuffer0());
-			int mismatches = 0;
-			for (std::size_t i = 0; i < expected.size(); ++i)
-				mismatches += actual[i] == expected[i] ? 0 : 1;
-			EXPECT_EQ(mismatches, 0);
+			EXPECT_EQ(CountMismatches(renderer.GetPostColorBuffer0(), everywhere, GL_RGB, 3), 0);
 		}
 
 		std::vector<GLuint> Textures;
 	};
 
-	// Depth of field draws each kind of tile with its own program. The frame uses all three, and its result is the
-	// full program's drawn over the whole screen, to the bit.
+	// Depth of field draws each kind of tile with its own program. The frame uses every kind, and its gather image
+	// and result are the full programs' drawn over the whole image, to the bit.
 	TEST_P(FixedFrameDepthOfFieldTest, TilesDrawWhatTheFullProgramDrawsEverywhere)
 	{
 		TiledForwardRenderer& renderer = UseFrameGrabbingRenderer();
@@ -1100,7 +1083,7 @@ namespace
 	}
 
 	// The same on a large sphere's top seen from just above it, receding from the near blur through the focus band
-	// into the far blur: the blur radius changes from tile to tile, which tests the sorting's tolerances.
+	// into the far blur, so the blur radius changes from tile to tile.
 	TEST_P(FixedFrameDepthOfFieldTest, TilesDrawWhatTheFullProgramDrawsOnARecedingSurface)
 	{
 		TiledForwardRenderer& renderer = UseFrameGrabbingRenderer();
@@ -1147,10 +1130,7 @@ namespace
 		                                                 }));
 		ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-		std::vector<float> distances(std::size_t(SCREEN_WIDTH) * SCREEN_HEIGHT * 4);
-		glBindTexture(GL_TEXTURE_2D, renderer.GetLinearDepth());
-		glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, distances.data());
-		glBindTexture(GL_TEXTURE_2D, 0);
+		const std::vector<float> distances = OffscreenDrawing::ReadFloats(renderer.GetLinearDepth(), GL_RGBA, 4);
 
 		std::array<double, 3> differenceSums = {};
 		int inFocusCount = 0;

@@ -70,6 +70,18 @@ namespace OffscreenDrawing
 		return pixels;
 	}
 
+	// Level 0 of a 2D texture as floats, `channels` per texel of `format` (GL_RGB, GL_RGBA, ...), bottom row first.
+	inline std::vector<float> ReadFloats(GLuint texture, GLenum format, int channels)
+	{
+		std::vector<float> texels(static_cast<std::size_t>(TextureLevelParameter(texture, GL_TEXTURE_WIDTH)) *
+		                          TextureLevelParameter(texture, GL_TEXTURE_HEIGHT) * channels);
+		glBindTexture(GL_TEXTURE_2D, texture);
+		glPixelStorei(GL_PACK_ALIGNMENT, 4);
+		glGetTexImage(GL_TEXTURE_2D, 0, format, GL_FLOAT, texels.data());
+		glBindTexture(GL_TEXTURE_2D, 0);
+		return texels;
+	}
+
 	// What the framebuffer bound for reading holds, from its bottom-left corner.
 	inline TexturePixels ReadFramebuffer(GLint width, GLint height)
 	{

@@ -14,7 +14,7 @@ namespace Vorn
 		// The sorting program's storage buffer bindings.
 		constexpr GLuint DRAW_COMMANDS_BINDING = 3;
 		constexpr GLuint VERTICES_BINDING = 4;
-		constexpr i32 VERTICES_PER_TILE = 6;
+		constexpr i32 VERTICES_PER_RECTANGLE = 6;
 		constexpr i32 KIND_COUNT = static_cast<i32>(DepthOfFieldTiles::eKind::_COUNT);
 
 		// GL's layout of one glDrawArraysIndirect command.
@@ -55,8 +55,8 @@ namespace Vorn
 		glGenBuffers(1, &VertexBuffer);
 		glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
 		glBufferData(GL_ARRAY_BUFFER,
-		             static_cast<GLsizeiptr>(KIND_COUNT) * tileCount * VERTICES_PER_TILE * 4 * sizeof(float), nullptr,
-		             GL_DYNAMIC_COPY);
+		             static_cast<GLsizeiptr>(KIND_COUNT) * tileCount * VERTICES_PER_RECTANGLE * 4 * sizeof(float),
+		             nullptr, GL_DYNAMIC_COPY);
 		glGenVertexArrays(1, &VertexArray);
 		glBindVertexArray(VertexArray);
 		glEnableVertexAttribArray(0);
@@ -81,7 +81,7 @@ namespace Vorn
 	{
 		TileDraws draws{};
 		for (i32 kind = 0; kind < KIND_COUNT; ++kind)
-			draws.Commands[kind] = {0, 1, static_cast<GLuint>(kind * TileCount * VERTICES_PER_TILE), 0};
+			draws.Commands[kind] = {0, 1, static_cast<GLuint>(kind * TileCount * VERTICES_PER_RECTANGLE), 0};
 		glBindBuffer(GL_SHADER_STORAGE_BUFFER, DrawCommandsBuffer);
 		glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, sizeof(draws), &draws);
 		glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);

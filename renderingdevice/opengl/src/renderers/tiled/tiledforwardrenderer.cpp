@@ -732,7 +732,7 @@ namespace Vorn
 		program.BindSampler("uDepth", 1, static_cast<int>(LinearDepth));
 	}
 
-	void TiledForwardRenderer::SortDepthOfFieldTiles(SceneView const& view, Vector const& gatherViewport)
+	void TiledForwardRenderer::SortDepthOfFieldTiles(SceneView const& view, Vector const& gatheredRect)
 	{
 		const ScreenSize& screen = RenderingDeviceInterface->GetScreenSize();
 		const PixelRect viewport = ViewportPixels(view, screen);
@@ -765,13 +765,14 @@ namespace Vorn
 		                          Vector(static_cast<float>(viewport.X), static_cast<float>(viewport.Y),
 		                                 static_cast<float>(viewport.Width), static_cast<float>(viewport.Height)));
 		DOFTilesShader.SetUniform("uInteriorTiles", interiorTiles);
-		DOFTilesShader.SetUniform("uGatherViewport", gatherViewport);
+		DOFTilesShader.SetUniform("uGatheredRect", gatheredRect);
 		DOFTiles.Sort(DOFTilesShader);
 	}
 
 	void TiledForwardRenderer::RenderDepthOfField(SceneView const& view)
 	{
-		// The wide blur is gathered first into this viewport's part of the quarter-resolution image.
+		// The wide blur is gathered into this viewport's part of the quarter-resolution image, then the full-resolution
+		// pass reads it.
 		const PixelRect viewport = ViewportPixels(view, RenderingDeviceInterface->GetScreenSize());
 		const GLint gatherMinX = viewport.X / DOF_GATHER_SCALE;
 		const GLint gatherMinY = viewport.Y / DOF_GATHER_SCALE;
@@ -779,15 +780,12 @@ namespace Vorn
 		const GLint gatherMaxY = std::max(gatherMinY, (viewport.Y + viewport.Height - 1) / DOF_GATHER_SCALE);
 		const Vector gatheredRect(static_cast<float>(gatherMinX), static_cast<float>(gatherMinY),
 		                          static_cast<float>(gatherMaxX), static_cast<float>(gatherMaxY));
-		const GLsizei gatherWidth = gatherMaxX - gatherMinX + 1;
-		const GLsizei gatherHeight = gatherMaxY - gatherMinY + 1;
-		SortDepthOfFieldTiles(view, Vector(static_cast<float>(gatherMinX), static_cast<float>(gatherMinY),
-		                                   static_cast<float>(gatherWidth), static_cast<float>(gatherHeight)));
+		SortDepthOfFieldTiles(view, gatheredRect);
 
 		// Each kind of tile is drawn by the program that holds only what its pixels need; together a pass's tiles
 		// cover its viewport once, and each texel and pixel gets what the full program would give it.
 		glBindFramebuffer(GL_FRAMEBUFFER, FBOdofGather);
-		glViewport(gatherMinX, gatherMinY, gatherWidth, gatherHeight);
+		glViewport(gatherMinX, gatherMinY, gatherMaxX - gatherMinX + 1, gatherMaxY - gatherMinY + 1);
 		DOFGatherShader.BindProgram();
 		SetDepthOfFieldUniforms(DOFGatherShader, view);
 		DOFTiles.Draw(DepthOfFieldTiles::eKind::GATHER_FULL);

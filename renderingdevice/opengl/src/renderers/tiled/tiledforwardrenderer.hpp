@@ -2,7 +2,6 @@
 
 #include "defines.hpp"
 #include "glshaderprogram.hpp"
-#include "math/vector.hpp"
 #include "renderers/common/passtimings.hpp"
 #include "renderers/irendererinterface.hpp"
 #include "renderers/tiled/depthoffieldtiles.hpp"
@@ -12,6 +11,7 @@ namespace Vorn
 {
 	class CameraComponent;
 	class MeshRenderingComponent;
+	class Vector;
 	struct ScreenSize;
 	class World;
 
@@ -105,7 +105,8 @@ namespace Vorn
 		void LinearizeDepth(SceneView const& view);
 		void SetBlurRadiusUniforms(GLShaderProgram& program, SceneView const& view);
 		void SetDepthOfFieldUniforms(GLShaderProgram& program, SceneView const& view);
-		void SortDepthOfFieldTiles(SceneView const& view, Vector const& gatherViewport);
+		// `gatheredRect`: the gather image's texels this viewport draws, (minX, minY, maxX, maxY), both ends included.
+		void SortDepthOfFieldTiles(SceneView const& view, Vector const& gatheredRect);
 		void RenderDepthOfField(SceneView const& view);
 		void RenderToneMapping(SceneView const& view);
 		void RenderGammaCorrection();
