@@ -44,9 +44,6 @@ const int MAX_LIGHTS_PER_TILE = 1024;
 const int MASK_WORDS = MAX_LIGHTS_PER_TILE / 32;
 const int THREAD_COUNT = 8;
 const int WORDS_PER_THREAD = MASK_WORDS / THREAD_COUNT;
-// Threads read the tile's depths in this many columns; each takes every ROW_STEP-th row of its column.
-const int DEPTH_COLUMNS = min(TILE_SIZE, THREAD_COUNT);
-const int ROW_STEP = THREAD_COUNT / DEPTH_COLUMNS;
 const int LIST_TERMINATOR = -1;
 
 shared uint tileMinDepthBits;
@@ -181,13 +178,31 @@ void main()
 	// Depths are 0..1, whose float bits order like the values.
 	float minDepth = 1.0;
 	float maxDepth = 0.0;
-	for (int y = pixelMin.y + int(thread) / DEPTH_COLUMNS; y < pixelMax.y; y += ROW_STEP)
-		for (int x = pixelMin.x + int(thread) % DEPTH_COLUMNS; x < pixelMax.x; x += DEPTH_COLUMNS)
-		{
-			float depth = texelFetch(uDepthMap, ivec2(x, y), 0).r;
-			minDepth = min(minDepth, depth);
-			maxDepth = max(maxDepth, depth);
-		}
+	ivec2 extent = pixelMax - pixelMin;
+	if (all(greaterThanEqual(extent, ivec2(2))))
+	{
+		// One gather reads a 2x2 block of depths, a quarter of the reads one by one. Blocks start two pixels apart;
+		// where a side has an odd number of pixels the last block is pulled back inside, reading some twice.
+		vec2 texelSize = 1.0 / vec2(textureSize(uDepthMap, 0));
+		for (int y = pixelMin.y; y < pixelMax.y; y += 2)
+			for (int x = pixelMin.x + 2 * int(thread); x < pixelMax.x; x += 2 * THREAD_COUNT)
+			{
+				ivec2 block = min(ivec2(x, y), pixelMax - 2);
+				vec4 depths = textureGather(uDepthMap, (vec2(block) + 1.0) * texelSize, 0);
+				minDepth = min(minDepth, min(min(depths.x, depths.y), min(depths.z, depths.w)));
+				maxDepth = max(maxDepth, max(max(depths.x, depths.y), max(depths.z, depths.w)));
+			}
+	}
+	else
+	{
+		for (int y = pixelMin.y; y < pixelMax.y; ++y)
+			for (int x = pixelMin.x + int(thread); x < pixelMax.x; x += THREAD_COUNT)
+			{
+				float depth = texelFetch(uDepthMap, ivec2(x, y), 0).r;
+				minDepth = min(minDepth, depth);
+				maxDepth = max(maxDepth, depth);
+			}
+	}
 	atomicMin(tileMinDepthBits, floatBitsToUint(minDepth));
 	atomicMax(tileMaxDepthBits, floatBitsToUint(maxDepth));
 	memoryBarrierShared();

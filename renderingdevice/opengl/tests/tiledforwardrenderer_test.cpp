@@ -924,6 +924,54 @@ namespace
 		EXPECT_EQ(tiles.ReadTileCount(DepthOfFieldTiles::eKind::MIXED), 0u);
 	}
 
+	// Light culling reads the depths in 2x2 blocks. A viewport whose sides cut tiles at odd offsets (3, 13 and 1
+	// pixels of a tile) over a surface whose depth changes from pixel to pixel: each tile's bounds are the nearest
+	// and farthest depth of its pixels inside the viewport, to the rounding of a stored depth.
+	TEST_F(TiledForwardRendererTest, TileDepthBoundsAreTheExtremesOfTheTilesPixelsInTheViewport)
+	{
+		TiledForwardRenderer& renderer = UseFrameGrabbingRenderer();
+		MeshRenderingComponent* ground = AddSphere(Vector(0.0f, -31.0f, -22.0f), GREY_MATERIAL);
+		ground->GetTransform().SetLocalScale(Vector(30.0f, 30.0f, 30.0f));
+		// Pixels 77 to 204 across and 15 to 114 up: the bottom tiles keep one row, the top ones three.
+		GetWorld()->GetWorldComponent<ViewportWorldComponent>()->ResizeViewport(
+		    0, AARect(Vector2f(77.5f / SCREEN_WIDTH, 15.5f / SCREEN_HEIGHT),
+		              Vector2f(128.2f / SCREEN_WIDTH, 100.2f / SCREEN_HEIGHT)));
+		RenderFrame();
+
+		const std::vector<float> depths = OffscreenDrawing::ReadFloats(renderer.GetDepthMap(), GL_DEPTH_COMPONENT, 1);
+		const int tilesX = renderer.GetWorkGroupsX();
+		std::vector<float> bounds(std::size_t(tilesX * renderer.GetWorkGroupsY()) * 2);
+		glBindBuffer(GL_SHADER_STORAGE_BUFFER, renderer.GetDOFTiles().GetDepthBoundsBuffer());
+		glGetBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, GLsizeiptr(bounds.size() * sizeof(float)), bounds.data());
+		glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+
+		const int viewportMinX = 77, viewportEndX = 205, viewportMinY = 15, viewportEndY = 115;
+		// The read-back and the shader may turn a stored depth into a float rounded either way.
+		constexpr float DEPTH_UNIT = 1.0f / (1 << 23);
+		int varyingTiles = 0;
+		for (int tileY = viewportMinY / TILE_SIZE; tileY <= (viewportEndY - 1) / TILE_SIZE; ++tileY)
+			for (int tileX = viewportMinX / TILE_SIZE; tileX <= (viewportEndX - 1) / TILE_SIZE; ++tileX)
+			{
+				float nearest = 1.0f;
+				float farthest = 0.0f;
+				for (int y = std::max(tileY * TILE_SIZE, viewportMinY);
+				     y < std::min((tileY + 1) * TILE_SIZE, viewportEndY); ++y)
+					for (int x = std::max(tileX * TILE_SIZE, viewportMinX);
+					     x < std::min((tileX + 1) * TILE_SIZE, viewportEndX); ++x)
+					{
+						nearest = std::min(nearest, depths[std::size_t(y * SCREEN_WIDTH + x)]);
+						farthest = std::max(farthest, depths[std::size_t(y * SCREEN_WIDTH + x)]);
+					}
+				SCOPED_TRACE(testing::Message() << "tile " << tileX << ", " << tileY);
+				const std::size_t tile = std::size_t(tileY * tilesX + tileX);
+				EXPECT_NEAR(bounds[tile * 2], nearest, DEPTH_UNIT);
+				EXPECT_NEAR(bounds[tile * 2 + 1], farthest, DEPTH_UNIT);
+				varyingTiles += nearest < farthest ? 1 : 0;
+			}
+		// The ground's horizon crosses the viewport: about half of its 72 tiles hold more than one depth.
+		EXPECT_GT(varyingTiles, 30);
+	}
+
 	// Everything in focus: every tile is copied, and the image passes depth of field unchanged.
 	TEST_F(TiledForwardRendererTest, SharpSceneCopiesEveryTileThroughDepthOfField)
 	{

@@ -41,6 +41,8 @@ namespace Vorn
 		constexpr float DISPLAY_GAMMA = 2.2f;
 		// Pixels per side of one texel of the depth of field's gather image; the shaders use the same factor.
 		constexpr i32 DOF_GATHER_SCALE = 4;
+		// The HDR framebuffer's outputs: the scene colour, then the lighting shaders' normal.
+		constexpr GLenum HDR_DRAW_BUFFERS[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
 
 		// A viewport's rectangle of the window, in pixels.
 		struct PixelRect
@@ -316,8 +318,7 @@ namespace Vorn
 		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, ColorBuffer, 0);
 		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, NormalBuffer, 0);
 		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, RboDepth);
-		const GLenum hdrDrawBuffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-		glDrawBuffers(2, hdrDrawBuffers);
+		glDrawBuffers(2, HDR_DRAW_BUFFERS);
 		glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
 		// Depth of field works on the HDR colour and tone mapping reads its result, so that image keeps floats:
@@ -657,7 +658,10 @@ namespace Vorn
 		glDisable(GL_CULL_FACE);
 		glDepthFunc(GL_LEQUAL);
 		glDisable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+		// The sky has no normal to give: drawing it into the colour alone saves a second write per sky pixel.
+		glDrawBuffers(1, HDR_DRAW_BUFFERS);
 		RenderingDeviceInterface->GetCubePrimitive()->Draw();
+		glDrawBuffers(2, HDR_DRAW_BUFFERS);
 		glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
 		glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
 		glEnable(GL_CULL_FACE);
