@@ -18,9 +18,9 @@
 layout(local_size_x = 64) in;
 
 #include "Shaders/dofRadius.glsl"
+#include "Shaders/screenTiles.glsl"
 #include "Shaders/viewDistance.glsl"
 
-const int TILE_SIZE = 16;
 const uint KIND_FOCUS = 0u;
 const uint KIND_WIDE = 1u;
 const uint KIND_MIXED = 2u;
@@ -90,27 +90,18 @@ vec2 RadiusBounds(vec2 bounds)
 	return vec2(BlurRadiusAtOffset(nearestOffset), BlurRadiusAtOffset(farthestOffset));
 }
 
-// The tile's pixels as light culling lays them out (the last column and row reach to the screen's edge), within the
-// viewport.
-void TilePixels(ivec2 tile, out ivec2 pixelMin, out ivec2 pixelMax)
+// The tile's pixels inside the viewport, as light culling saw them.
+void ViewportTilePixels(ivec2 tile, out ivec2 pixelMin, out ivec2 pixelMax)
 {
-	ivec2 screenSize = ivec2(uRes.xy);
-	pixelMin = tile * TILE_SIZE;
-	pixelMax = min(pixelMin + TILE_SIZE, screenSize);
-	if (tile.x == uWorkGroupsX - 1)
-		pixelMax.x = screenSize.x;
-	if (tile.y == uWorkGroupsY - 1)
-		pixelMax.y = screenSize.y;
 	ivec4 viewport = ivec4(uViewport);
-	pixelMin = max(pixelMin, viewport.xy);
-	pixelMax = min(pixelMax, viewport.xy + viewport.zw);
+	TilePixels(tile, ivec2(uWorkGroupsX, uWorkGroupsY), ivec2(uRes.xy), viewport.xy, viewport.zw, pixelMin, pixelMax);
 }
 
 bool IsInViewport(ivec2 tile)
 {
 	ivec2 pixelMin;
 	ivec2 pixelMax;
-	TilePixels(tile, pixelMin, pixelMax);
+	ViewportTilePixels(tile, pixelMin, pixelMax);
 	return all(lessThan(pixelMin, pixelMax));
 }
 
@@ -223,8 +214,8 @@ void main()
 			ivec2 pixelMax;
 			ivec2 lastPixelMin;
 			ivec2 lastPixelMax;
-			TilePixels(ivec2(x, row), pixelMin, pixelMax);
-			TilePixels(ivec2(last, row), lastPixelMin, lastPixelMax);
+			ViewportTilePixels(ivec2(x, row), pixelMin, pixelMax);
+			ViewportTilePixels(ivec2(last, row), lastPixelMin, lastPixelMax);
 			AppendRectangle(rowKinds[PASS_SET][x], pixelMin, ivec2(lastPixelMax.x, pixelMax.y), viewport, last - x + 1);
 		}
 

@@ -1,9 +1,9 @@
 #version 430 core
 
 // Sorts the point lights into 16x16-pixel screen tiles, one work group per tile, for the viewport being drawn. A
-// light is listed for a tile when its sphere (centre and range) touches the tile's slice of the view frustum: the tile's rectangle seen from the
-// camera, from the near plane to the farthest depth the pre-pass left in the tile (the far plane where it drew
-// nothing). Lights wholly behind the opaque scene are thus left out. The near side stays at the near plane because
+// light is listed for a tile when its sphere (centre and range) touches the tile's slice of the view frustum: the
+// tile's rectangle seen from the camera, from the near plane to the farthest depth the pre-pass left in the tile (the
+// far plane where it drew nothing). Lights wholly behind the opaque scene are thus left out. The near side stays at the near plane because
 // translucent surfaces write no depth yet lie in front of it and read the same lists.
 //
 // Each tile's list is its slice of MAX_LIGHTS_PER_TILE entries in VisibleLightIndices, tiles row by row from the
@@ -14,6 +14,7 @@
 layout(local_size_x = 8) in;
 
 #include "Shaders/pointLights.glsl"
+#include "Shaders/screenTiles.glsl"
 
 layout(std430, binding = 1) writeonly buffer VisibleLightIndices
 {
@@ -39,7 +40,6 @@ uniform int uLightCount;
 uniform vec2 uViewportMin;
 uniform vec2 uViewportSize;
 
-const int TILE_SIZE = 16;
 const int MAX_LIGHTS_PER_TILE = 1024;
 const int MASK_WORDS = MAX_LIGHTS_PER_TILE / 32;
 const int THREAD_COUNT = 8;
@@ -143,19 +143,12 @@ void main()
 {
 	ivec2 tile = ivec2(gl_WorkGroupID.xy);
 	uint thread = gl_LocalInvocationIndex;
-	ivec2 screenSize = ivec2(uScreenSizeX, uScreenSizeY);
-
-	// The tile count may fall short of the screen: the last column and row then reach to its edge.
-	ivec2 pixelMin = tile * TILE_SIZE;
-	ivec2 pixelMax = min(pixelMin + TILE_SIZE, screenSize);
-	if (tile.x == uWorkGroupsX - 1)
-		pixelMax.x = screenSize.x;
-	if (tile.y == uWorkGroupsY - 1)
-		pixelMax.y = screenSize.y;
 	// A tile on the viewport's border is culled for its pixels inside the viewport; one wholly outside is not
 	// read while this viewport is drawn.
-	pixelMin = max(pixelMin, ivec2(uViewportMin));
-	pixelMax = min(pixelMax, ivec2(uViewportMin + uViewportSize));
+	ivec2 pixelMin;
+	ivec2 pixelMax;
+	TilePixels(tile, ivec2(uWorkGroupsX, uWorkGroupsY), ivec2(uScreenSizeX, uScreenSizeY), ivec2(uViewportMin),
+	           ivec2(uViewportSize), pixelMin, pixelMax);
 	int listStart = (tile.y * uWorkGroupsX + tile.x) * MAX_LIGHTS_PER_TILE;
 	if (any(greaterThanEqual(pixelMin, pixelMax)))
 	{

@@ -33,10 +33,10 @@ namespace Vorn
 
 			gConsole.LogInfo("TiledForwardRenderer::PreintegrateBRDF Render preintegrated BRDF");
 			integrateBRDFShader.BindProgram();
-			reducedSize.Bind(DRAWN_SIZE);
+			reducedSize.Bind();
 			glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 			device->GetQuadPrimitive()->Draw();
-			reducedSize.ScaleUpInto(GL_TEXTURE_2D, table, 0, DRAWN_SIZE, BRDF_LUT_SIZE);
+			reducedSize.ScaleUpInto(GL_TEXTURE_2D, table, 0, BRDF_LUT_SIZE);
 			glBindRenderbuffer(GL_RENDERBUFFER, 0);
 		}
 		// The message keeps the wording the renderer's log has always had.

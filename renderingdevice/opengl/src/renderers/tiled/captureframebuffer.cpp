@@ -39,11 +39,11 @@ namespace Vorn
 		                       level);
 	}
 
-	ReducedSizeCapture::ReducedSizeCapture(i32 largestDrawnSize, u32 internalFormat) : Scratch(largestDrawnSize)
+	ReducedSizeCapture::ReducedSizeCapture(i32 drawnSize, u32 internalFormat) : DrawnSize(drawnSize), Scratch(drawnSize)
 	{
 		glGenTextures(1, &ScratchTexture);
 		glBindTexture(GL_TEXTURE_2D, ScratchTexture);
-		glTexStorage2D(GL_TEXTURE_2D, 1, internalFormat, largestDrawnSize, largestDrawnSize);
+		glTexStorage2D(GL_TEXTURE_2D, 1, internalFormat, drawnSize, drawnSize);
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 		glBindTexture(GL_TEXTURE_2D, 0);
@@ -59,18 +59,18 @@ namespace Vorn
 		glDeleteTextures(1, &ScratchTexture);
 	}
 
-	void ReducedSizeCapture::Bind(i32 drawnSize) const
+	void ReducedSizeCapture::Bind() const
 	{
 		Scratch.Bind();
-		glViewport(0, 0, drawnSize, drawnSize);
+		glViewport(0, 0, DrawnSize, DrawnSize);
 	}
 
-	void ReducedSizeCapture::ScaleUpInto(u32 textureTarget, u32 texture, i32 level, i32 drawnSize, i32 targetSize) const
+	void ReducedSizeCapture::ScaleUpInto(u32 textureTarget, u32 texture, i32 level, i32 targetSize) const
 	{
 		Scratch.Bind();
 		glBindFramebuffer(GL_DRAW_FRAMEBUFFER, TargetFBO);
 		glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, textureTarget, texture, level);
-		glBlitFramebuffer(0, 0, drawnSize, drawnSize, 0, 0, targetSize, targetSize, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+		glBlitFramebuffer(0, 0, DrawnSize, DrawnSize, 0, 0, targetSize, targetSize, GL_COLOR_BUFFER_BIT, GL_LINEAR);
 		glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, textureTarget, 0, 0);
 		glBindFramebuffer(GL_FRAMEBUFFER, 0);
 	}

@@ -33,20 +33,21 @@ namespace Vorn
 	class ReducedSizeCapture
 	{
 	public:
-		// Room for drawings of up to `largestDrawnSize` squared, in `internalFormat`, with a depth buffer.
-		ReducedSizeCapture(i32 largestDrawnSize, u32 internalFormat);
+		// Drawings of `drawnSize` squared, in `internalFormat`, with a depth buffer.
+		ReducedSizeCapture(i32 drawnSize, u32 internalFormat);
 		~ReducedSizeCapture();
 		ReducedSizeCapture(const ReducedSizeCapture&) = delete;
 		ReducedSizeCapture& operator=(const ReducedSizeCapture&) = delete;
 
-		// Binds the scratch framebuffer and sets the viewport to `drawnSize` squared.
-		void Bind(i32 drawnSize) const;
-		// Scales the `drawnSize` squared drawn since Bind up into `level` of `texture`, `targetSize` squared: a 2D
-		// texture (`textureTarget` GL_TEXTURE_2D) or a cubemap face (GL_TEXTURE_CUBE_MAP_POSITIVE_X + face).
-		// Leaves no framebuffer bound.
-		void ScaleUpInto(u32 textureTarget, u32 texture, i32 level, i32 drawnSize, i32 targetSize) const;
+		// Binds the scratch framebuffer and sets the viewport to the drawn size.
+		void Bind() const;
+		// Scales what was drawn since Bind up into `level` of `texture`, `targetSize` squared: a 2D texture
+		// (`textureTarget` GL_TEXTURE_2D) or a cubemap face (GL_TEXTURE_CUBE_MAP_POSITIVE_X + face). Leaves no
+		// framebuffer bound.
+		void ScaleUpInto(u32 textureTarget, u32 texture, i32 level, i32 targetSize) const;
 
 	private:
+		i32 DrawnSize = 0;
 		u32 ScratchTexture = 0;
 		CaptureFramebuffer Scratch;
 		u32 TargetFBO = 0;

@@ -223,14 +223,13 @@ namespace Vorn
 			{
 				PrefilterShader.SetUniform("uClipFromModel", camera.ClipFromModel[face]);
 				if (isReduced)
-					reducedSize.Bind(PREFILTER_DRAWN_SIZE);
+					reducedSize.Bind();
 				else
 					framebuffer.AttachCubemapFace(PrefilterMap, face, mip);
 				glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 				RDI->GetCubePrimitive()->Draw();
 				if (isReduced)
-					reducedSize.ScaleUpInto(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, PrefilterMap, mip,
-					                        PREFILTER_DRAWN_SIZE, mipSize);
+					reducedSize.ScaleUpInto(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, PrefilterMap, mip, mipSize);
 			}
 		}
 		glBindRenderbuffer(GL_RENDERBUFFER, 0);
