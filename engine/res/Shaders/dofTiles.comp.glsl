@@ -74,6 +74,9 @@ const int PASS_SET = 0;
 const int GATHER_SET = 1;
 shared uint rowKinds[2][MAX_ROW_TILES];
 
+// The (nearest, farthest) depth light culling found in `tile`.
+vec2 TileDepths(ivec2 tile) { return tileDepths.Bounds[tile.y * uWorkGroupsX + tile.x]; }
+
 // The distances of depth bounds as the linearisation computes them; a stored distance is a half float, so the
 // bounds are widened by more than its rounding.
 vec2 DistanceBounds(vec2 depthBounds)
@@ -113,7 +116,7 @@ bool IsInterior(ivec2 tile)
 // The full-resolution pass's kind of a tile in the viewport.
 uint TileKind(ivec2 tile)
 {
-	vec2 ownBounds = DistanceBounds(tileDepths.Bounds[tile.y * uWorkGroupsX + tile.x]);
+	vec2 ownBounds = DistanceBounds(TileDepths(tile));
 	if (RadiusBounds(ownBounds).y < 0.5)
 		return KIND_FOCUS;
 	if (!IsInterior(tile))
@@ -126,7 +129,7 @@ uint TileKind(ivec2 tile)
 	for (int y = neighbourMin.y; y <= neighbourMax.y; ++y)
 		for (int x = neighbourMin.x; x <= neighbourMax.x; ++x)
 		{
-			vec2 neighbour = DistanceBounds(tileDepths.Bounds[y * uWorkGroupsX + x]);
+			vec2 neighbour = DistanceBounds(TileDepths(ivec2(x, y)));
 			bounds = vec2(min(bounds.x, neighbour.x), max(bounds.y, neighbour.y));
 		}
 	vec2 radii = RadiusBounds(bounds);
@@ -146,7 +149,7 @@ uint GatherKind(ivec2 tile)
 		return KIND_GATHER_FULL;
 
 	// A sample lies within its disc's radius of the texel's pixel, and lands on the texel under it.
-	vec2 ownDepths = tileDepths.Bounds[tile.y * uWorkGroupsX + tile.x];
+	vec2 ownDepths = TileDepths(tile);
 	float radius = RadiusBounds(DistanceBounds(ownDepths)).y;
 	int reach = int(ceil((radius + 2.0) / float(TILE_SIZE)));
 	ivec2 reachMin = max(tile - reach, ivec2(0));
@@ -157,7 +160,7 @@ uint GatherKind(ivec2 tile)
 	float nearestDepth = 1.0;
 	for (int y = reachMin.y; y <= reachMax.y; ++y)
 		for (int x = reachMin.x; x <= reachMax.x; ++x)
-			nearestDepth = min(nearestDepth, tileDepths.Bounds[y * uWorkGroupsX + x].x);
+			nearestDepth = min(nearestDepth, TileDepths(ivec2(x, y)).x);
 	return nearestDepth >= ownDepths.y ? KIND_GATHER_BEHIND : KIND_GATHER_FULL;
 }
 

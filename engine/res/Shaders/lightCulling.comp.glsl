@@ -3,8 +3,8 @@
 // Sorts the point lights into 16x16-pixel screen tiles, one work group per tile, for the viewport being drawn. A
 // light is listed for a tile when its sphere (centre and range) touches the tile's slice of the view frustum: the
 // tile's rectangle seen from the camera, from the near plane to the farthest depth the pre-pass left in the tile (the
-// far plane where it drew nothing). Lights wholly behind the opaque scene are thus left out. The near side stays at the near plane because
-// translucent surfaces write no depth yet lie in front of it and read the same lists.
+// far plane where it drew nothing). Lights wholly behind the opaque scene are thus left out. The near side stays at
+// the near plane because translucent surfaces write no depth yet lie in front of it and read the same lists.
 //
 // Each tile's list is its slice of MAX_LIGHTS_PER_TILE entries in VisibleLightIndices, tiles row by row from the
 // bottom-left one. It holds the light indices in ascending order and ends with -1, unless it fills the slice.
