@@ -36,7 +36,11 @@ namespace
 	{
 	protected:
 		void SetUp() override { gConsole.RegisterStream(std::make_unique<CaptureStream>(&Captured)); }
-		void TearDown() override { gConsole.RegisterStream(std::make_unique<StdOutStream>()); }
+		void TearDown() override
+		{
+			gConsole.SetMinimumLevel(eLogLevel::DEBUG);
+			gConsole.RegisterStream(std::make_unique<StdOutStream>());
+		}
 
 		CaptureLog Captured;
 		CaptureLog SecondCapture; // outlives the test body: TearDown still talks to the installed stream
@@ -52,16 +56,16 @@ TEST_F(ConsoleTest, FormatsLinesWithLevelAndArguments)
 		const char* Expected;
 	};
 	const Case cases[] = {
-		{"string and C string", [] { gConsole.LogInfo("{} {}", String("a"), "b"); }, "[INFO] a b\n"},
-		{"integers in decimal", [] { gConsole.LogDebug("{},{},{}", 42, -7, u64{1} << 40); },
-		 "[DEBUG] 42,-7,1099511627776\n"},
-		{"floats with six decimals", [] { gConsole.LogWarning("{} {}", 1.5f, -0.25); },
-		 "[WARNING] 1.500000 -0.250000\n"},
-		{"leftover braces stay", [] { gConsole.LogError("a {} b {}", 1); }, "[ERROR] a 1 b {}\n"},
-		{"surplus arguments dropped", [] { gConsole.LogInfo("none", 1, "x"); }, "[INFO] none\n"},
-		{"inserted text is not rescanned", [] { gConsole.LogInfo("{} {}", "{}", 5); }, "[INFO] {} 5\n"},
-		{"no arguments", [] { gConsole.LogInfo("plain {}"); }, "[INFO] plain {}\n"},
-		{"explicit level", [] { gConsole.Log(eLogLevel::ERROR, "x{}", true); }, "[ERROR] xtrue\n"},
+	    {"string and C string", [] { gConsole.LogInfo("{} {}", String("a"), "b"); }, "[INFO] a b\n"},
+	    {"integers in decimal", [] { gConsole.LogDebug("{},{},{}", 42, -7, u64{1} << 40); },
+	     "[DEBUG] 42,-7,1099511627776\n"},
+	    {"floats with six decimals", [] { gConsole.LogWarning("{} {}", 1.5f, -0.25); },
+	     "[WARNING] 1.500000 -0.250000\n"},
+	    {"leftover braces stay", [] { gConsole.LogError("a {} b {}", 1); }, "[ERROR] a 1 b {}\n"},
+	    {"surplus arguments dropped", [] { gConsole.LogInfo("none", 1, "x"); }, "[INFO] none\n"},
+	    {"inserted text is not rescanned", [] { gConsole.LogInfo("{} {}", "{}", 5); }, "[INFO] {} 5\n"},
+	    {"no arguments", [] { gConsole.LogInfo("plain {}"); }, "[INFO] plain {}\n"},
+	    {"explicit level", [] { gConsole.Log(eLogLevel::ERROR, "x{}", true); }, "[ERROR] xtrue\n"},
 	};
 	for (const Case& c : cases)
 	{
@@ -88,6 +92,46 @@ TEST_F(ConsoleTest, ReplacedStreamIsToldBeforeItGoes)
 	EXPECT_EQ(second.Text, "[INFO] to the second\n");
 	gConsole.GetStdStream() << "raw " << 3 << std::flush;
 	EXPECT_EQ(second.Text, "[INFO] to the second\nraw 3");
+}
+
+TEST_F(ConsoleTest, MinimumLevelDropsLowerLinesWithoutWritingThem)
+{
+	EXPECT_EQ(gConsole.GetMinimumLevel(), eLogLevel::DEBUG);
+	struct Case
+	{
+		eLogLevel Minimum;
+		const char* Expected;
+	};
+	const Case cases[] = {
+	    {eLogLevel::DEBUG, "[DEBUG] d\n[INFO] i\n[WARNING] w 1\n[ERROR] e\n"},
+	    {eLogLevel::INFO, "[INFO] i\n[WARNING] w 1\n[ERROR] e\n"},
+	    {eLogLevel::WARNING, "[WARNING] w 1\n[ERROR] e\n"},
+	    {eLogLevel::ERROR, "[ERROR] e\n"},
+	};
+	for (const Case& c : cases)
+	{
+		gConsole.SetMinimumLevel(c.Minimum);
+		Captured.Text.clear();
+		Captured.Flushes = 0;
+		gConsole.LogDebug("d");
+		gConsole.LogInfo("i");
+		gConsole.LogWarning("w {}", 1);
+		gConsole.LogError("e");
+		EXPECT_EQ(Captured.Text, c.Expected) << GetLogLevelName(c.Minimum);
+		// A dropped line reaches the stream in no form, not even as a flush.
+		EXPECT_EQ(Captured.Flushes, 4 - static_cast<int>(c.Minimum)) << GetLogLevelName(c.Minimum);
+	}
+	// A dropped line leaves nothing behind in the formatter for the next shown line.
+	gConsole.SetMinimumLevel(eLogLevel::WARNING);
+	Captured.Text.clear();
+	gConsole.LogInfo("hidden {}", 7);
+	gConsole.LogWarning("shown {}", 8);
+	EXPECT_EQ(Captured.Text, "[WARNING] shown 8\n");
+}
+
+TEST(ConsoleDeathTest, MinimumLevelMustBeALevel)
+{
+	EXPECT_DEATH(gConsole.SetMinimumLevel(eLogLevel::_COUNT), "Invalid log level!");
 }
 
 TEST(FileOutputStreamTest, WritesAppendedTextAndReportsBadPaths)

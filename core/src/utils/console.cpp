@@ -84,6 +84,12 @@ namespace Vorn
 		Stream = std::move(stream);
 	}
 
+	void Console::SetMinimumLevel(eLogLevel level)
+	{
+		VORN_CHECK(level < eLogLevel::_COUNT, "Invalid log level!");
+		MinimumLevel = level;
+	}
+
 	void Console::WriteLine(const StringBuilder& line)
 	{
 		StdStream->write(line.GetCStr(), static_cast<std::streamsize>(line.GetLength()));

@@ -85,9 +85,17 @@ namespace Vorn
 		// Standard stream over the current output stream, for code that wants operator<<.
 		std::ostream& GetStdStream() { return *StdStream; }
 
+		// Lines below this level are dropped before they are formatted; by default every level is written.
+		// A game sets it in its Init (e.g. eLogLevel::INFO to hide DEBUG lines); it takes effect at the next line.
+		void SetMinimumLevel(eLogLevel level);
+		eLogLevel GetMinimumLevel() const { return MinimumLevel; }
+		bool IsLevelShown(eLogLevel level) const { return level >= MinimumLevel; }
+
 		template <typename... Args>
 		void Log(eLogLevel level, const char* format, const Args&... args)
 		{
+			if (!IsLevelShown(level))
+				return;
 			static StringBuilder builder;
 			builder.Append("[").Append(GetLogLevelName(level)).Append("] ").AppendFormat(format);
 			Impl::SubstituteLogArgs(builder, args...);
@@ -120,6 +128,7 @@ namespace Vorn
 	private:
 		void WriteLine(const StringBuilder& line);
 
+		eLogLevel MinimumLevel = eLogLevel::DEBUG;
 		std::unique_ptr<OutputStream> Stream;
 		std::unique_ptr<std::streambuf> StreamBuffer;
 		std::unique_ptr<std::ostream> StdStream;
