@@ -82,7 +82,7 @@ namespace
 		std::unique_ptr<ConsoleCapture> Console;
 	};
 
-	const char* const NO_TEXTURE_LINE = "[ERROR] Failed to load texture for material: ";
+	const char* const NO_TEXTURE_LINE = "[DEBUG] Failed to load texture for material: ";
 } // namespace
 
 TEST_F(MeshResourceTest, ModelBecomesASubMeshWithGeometryItsMaterialTextureAndADeviceMesh)
@@ -344,4 +344,117 @@ TEST_F(MeshResourceTest, BrokenMaterialsLoadTheGeometryWithEmptyMaps)
 	EXPECT_TRUE(Console->Contains((folder / "endless.png").string() + ": is not a regular file")) << Console->GetText();
 	EXPECT_TRUE(Console->Contains("Model file refused: " + (folder / "MaterialLibraryIsANamedPipe.mtl").string()))
 	    << Console->GetText();
+}
+
+namespace
+{
+	// One polygon of `corners` corners on a circle, as an OBJ object.
+	std::string PolygonObject(int corners, int firstPosition = 1)
+	{
+		std::string text = "o Polygon\n";
+		for (int corner = 0; corner < corners; ++corner)
+		{
+			const double angle = 6.283185307179586 * corner / corners;
+			text += "v " + std::to_string(std::cos(angle)) + " " + std::to_string(std::sin(angle)) + " 0\n";
+		}
+		text += "f";
+		for (int corner = 0; corner < corners; ++corner)
+			text += " " + std::to_string(firstPosition + corner);
+		return text + "\n";
+	}
+
+	bool AllFinite(const Dynarray<Vector3f>& values)
+	{
+		for (const Vector3f& value : values)
+		{
+			if (!std::isfinite(value.x) || !std::isfinite(value.y) || !std::isfinite(value.z))
+				return false;
+		}
+		return true;
+	}
+} // namespace
+
+// Models a modder may get wrong: each is refused before it can stall the game, or loads with what is usable, and
+// in every case one log line names the file and what is wrong.
+TEST_F(MeshResourceTest, BadModelDataIsReportedInALineNamingTheFile)
+{
+	const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n";
+	std::string manyPolygons;
+	for (int polygon = 0; polygon < 20; ++polygon)
+		manyPolygons += PolygonObject(2000, polygon * 2000 + 1);
+	const std::string randomBytes = "\x01\x9f\x33garbage\xff\xfe\n\x7f\x10" + std::string(40, '\xa5');
+
+	const struct
+	{
+		const char* Name;
+		std::string Model;
+		const char* Library; // written as Models/Bad/<Name>.mtl unless null
+		u64 SubMeshes;       // 0: refused
+		std::string Line;    // after the model's folder has been put in front of "@"
+	} cases[] = {
+	    {"HugeFace", PolygonObject(100000), nullptr, 0,
+	     "[ERROR] Error Importing Asset: @HugeFace.obj is refused: a face has 100000 corners, more than 4096"},
+	    {"ManyLargePolygons", manyPolygons, nullptr, 0,
+	     "[ERROR] Error Importing Asset: @ManyLargePolygons.obj is refused: its polygons have too many corners in "
+	     "all to be triangulated in time"},
+	    {"NonFinitePositionsOnly", "o Bad\nv 0 0 0\nv nan 0 0\nv 0 1 0\nf 1 2 3\n", nullptr, 0,
+	     "[ERROR] Error Importing Asset: No triangle meshes with finite positions in @NonFinitePositionsOnly.obj"},
+	    {"NonFinitePositions", "o Bad\nv 0 0 0\nv inf 0 0\nv 0 1 0\nf 1 2 3\no Good\n" + triangle + "f 4 5 6\n",
+	     nullptr, 1,
+	     "[WARNING] Skipping mesh entry: Bad of @NonFinitePositions.obj, some of its positions are not finite "
+	     "numbers"},
+	    {"NonFiniteCoordinates", triangle + "vt nan 1\nvn 0 0 1\nvn 0 inf 1\nf 1/1/1 2/4/2 3/3/1\n", nullptr, 1,
+	     "normals, tangents or texture coordinates that are not finite numbers; they were replaced"},
+	    {"CoordinateIndexOutOfRange", triangle + "f 1/1 2/2 3/99999\n", nullptr, 1,
+	     "[WARNING] Model @CoordinateIndexOutOfRange.obj: line 7 uses texture-coordinate index 99999 but the file "
+	     "has 3 (1 face indices out of range; the importer drops what they name)"},
+	    {"MissingLibrary", "mtllib nowhere.mtl\nusemtl Paint\n" + triangle + "f 1 2 3\n", nullptr, 1,
+	     "[WARNING] Model @MissingLibrary.obj names the material library @nowhere.mtl, which is missing"},
+	    {"EmptyLibrary", "mtllib EmptyLibrary.mtl\n" + triangle + "f 1 2 3\n", "", 1,
+	     "[WARNING] Material library @EmptyLibrary.mtl defines no material"},
+	    {"RandomLibrary", "mtllib RandomLibrary.mtl\n" + triangle + "f 1 2 3\n", randomBytes.c_str(), 1,
+	     "[WARNING] Material library @RandomLibrary.mtl has statements before its first newmtl line"},
+	    {"UndefinedMaterial", "mtllib UndefinedMaterial.mtl\nusemtl Paint\n" + triangle + "f 1 2 3\n",
+	     "newmtl Other\nKd 1 0 0\n", 1,
+	     "[WARNING] Model @UndefinedMaterial.obj uses the material Paint, which no material library defines"},
+	    {"LargeButFineFace", PolygonObject(1000), nullptr, 1, ""},
+	};
+	const std::string folder = GameRoot + "Models/Bad/";
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Name);
+		const std::string model = std::string("Models/Bad/") + c.Name + ".obj";
+		WriteGameFile(model, c.Model);
+		if (c.Library)
+			WriteFile(folder + c.Name + ".mtl", c.Library);
+		std::string line = c.Line;
+		for (std::size_t at = line.find('@'); at != std::string::npos; at = line.find('@', at + folder.size()))
+			line.replace(at, 1, folder);
+
+		Console->Clear();
+		MeshResource* mesh = ResourceManager<MeshResource>::Load(model.c_str(), eResourceSource::GAME);
+		const std::string& log = Console->GetText();
+		if (c.SubMeshes == 0)
+		{
+			EXPECT_EQ(mesh, nullptr);
+			EXPECT_TRUE(Console->Contains(line + "\n")) << log;
+			continue;
+		}
+		ASSERT_NE(mesh, nullptr) << log;
+		EXPECT_EQ(mesh->GetSubMeshes().GetSize(), c.SubMeshes);
+		if (line.empty())
+			EXPECT_EQ(log.find("[WARNING]"), std::string::npos) << log;
+		else
+			EXPECT_TRUE(Console->Contains(line)) << log;
+		EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+		for (const auto& subMesh : mesh->GetSubMeshes())
+		{
+			const Mesh& data = subMesh->GetMeshData();
+			EXPECT_TRUE(AllFinite(data.GetPositions()) && AllFinite(data.GetNormals()) &&
+			            AllFinite(data.GetTangents()) && AllFinite(data.GetBitangents()));
+			for (const Mesh::TextCoord& coord : data.GetTextCoords())
+				EXPECT_TRUE(std::isfinite(coord.U) && std::isfinite(coord.V));
+		}
+		ResourceManager<MeshResource>::Release(mesh);
+	}
 }

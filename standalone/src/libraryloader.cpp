@@ -106,7 +106,7 @@ namespace Vorn
 			return result;
 		}
 
-		gConsole.LogError("Function [{}] from shared library [{}] loaded succesfully!", name, path);
+		gConsole.LogInfo("Function [{}] from shared library [{}] loaded succesfully!", name, path);
 		result.LibraryHandle = handle;
 		result.Function = function;
 		return result;

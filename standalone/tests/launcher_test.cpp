@@ -29,7 +29,7 @@ namespace
 
 	std::string LoadedLine(const std::string& function, const std::string& path)
 	{
-		return "[ERROR] Function [" + function + "] from shared library [" + path + "] loaded succesfully!";
+		return "[INFO] Function [" + function + "] from shared library [" + path + "] loaded succesfully!";
 	}
 
 	// What every successful start logs, in order, up to the frame loop; `gameLines` are the game's own.
