@@ -56,6 +56,8 @@ in vec3 vWorldTangent;
 in vec3 vWorldBitangent;
 
 uniform vec4 uCameraPosition;
+// Set with the camera's position; the specular term needs only the position.
+uniform vec4 uCameraForward;
 uniform Material uMaterial;
 uniform AmbientLight uAmbientLight;
 uniform DirectionalLight uDirectionalLight[MAX_LIGHTS];

@@ -31,6 +31,8 @@ layout(std430, binding = 2) writeonly buffer TileDepthBounds
 uniform sampler2D uDepthMap;
 uniform mat4 uViewFromWorld;
 uniform mat4 uClipFromView;
+// Set with the camera's other matrices; the tiles are culled in view space, so it goes unread.
+uniform mat4 uClipFromWorld;
 uniform int uScreenSizeX;
 uniform int uScreenSizeY;
 uniform int uWorkGroupsX;

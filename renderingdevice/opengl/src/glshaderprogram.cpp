@@ -282,7 +282,7 @@ namespace Vorn
 			const String typeName((*match)[1].str());
 			const String name((*match)[2].str());
 			gConsole.LogDebug("Uniform {} of type {} found.", name, typeName);
-			RegisterUniform(typeName, name);
+			RegisterUniformAt(typeName, name, true);
 		}
 
 		if (type != eShaderUnitType::FRAGMENT)
@@ -304,13 +304,24 @@ namespace Vorn
 
 	void GLShaderProgram::RegisterUniform(String const& typeName, String const& name)
 	{
+		RegisterUniformAt(typeName, name, false);
+	}
+
+	void GLShaderProgram::RegisterUniformAt(String const& typeName, String const& name, bool isScanned)
+	{
 		if (Uniforms.find(name) != Uniforms.end())
 			return;
 
 		const GLint location = glGetUniformLocation(ProgramHandle, name.GetCStr());
 		if (location == -1)
 		{
-			gConsole.LogError("Invalid uniform location for {}. Probably optimized out.", name);
+			// A scanned uniform without a location is a struct (its members have the locations) or one the driver
+			// dropped because the shader never reads it: normal. A pass registers by hand what it means to set.
+			if (isScanned)
+				gConsole.LogDebug("Invalid uniform location for {}. Probably optimized out.", name);
+			else
+				gConsole.LogError("Invalid uniform location for {}. Probably optimized out.", name);
+			WithoutLocation.insert(name);
 			return;
 		}
 		Uniforms.emplace(name, UniformInfo{typeName, location});
@@ -322,7 +333,15 @@ namespace Vorn
 	{
 		const auto found = Uniforms.find(name);
 		if (found == Uniforms.end())
+		{
+			// A name the program never declared is a pass and a shader that drifted apart (a uniform renamed in an
+			// edited shader): the value goes nowhere, so it is said, once per name.
+			if (WithoutLocation.find(name) == WithoutLocation.end() && UndeclaredSets.insert(name).second)
+				gConsole.LogError("{}: the renderer sets the uniform {}, which the program does not declare; the value "
+				                  "is ignored",
+				                  Description, name);
 			return nullptr;
+		}
 
 		for (const char* acceptedType : acceptedTypes)
 		{

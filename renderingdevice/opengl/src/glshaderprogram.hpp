@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,12 +64,23 @@ namespace Vorn
 		void BindProgram();
 		u32 GetProgramHandle() const { return ProgramHandle; }
 
-		// The first registration of a name wins; a name the driver has no location for is logged and skipped.
+		// The first registration of a name wins; a name the driver has no location for is logged (ERROR: the pass
+		// expects it) and skipped.
 		void RegisterUniform(String const& typeName, String const& name);
 
-		// Names that are not registered are ignored, so passes may set uniforms a shader does not use. A value of
-		// another type than the shader declares is ignored too, with one ERROR per uniform. The program must be
-		// current.
+		// For a pass that feeds the same inputs to whatever shader it runs: setting one of these names on a program
+		// that does not declare it is no error.
+		template <std::size_t N>
+		void AllowUndeclaredUniforms(const char* const (&names)[N])
+		{
+			for (const char* name : names)
+				WithoutLocation.insert(name);
+		}
+
+		// A uniform the shader declares but never reads (so the driver dropped it) is ignored, so passes may set
+		// uniforms a shader does not use. A name the program does not declare at all is ignored with one ERROR per
+		// name naming the shader files, and so is a value of another type than the shader declares. The program
+		// must be current.
 		void SetUniform(String const& name, int value);
 		void SetUniform(String const& name, unsigned int value);
 		void SetUniform(String const& name, float value);
@@ -94,6 +106,7 @@ namespace Vorn
 
 	private:
 		void LoadShader(eShaderUnitType type, String const& path);
+		void RegisterUniformAt(String const& typeName, String const& name, bool isScanned);
 		void CompileProgram();
 		void AnalyzeShaderCode(eShaderUnitType type);
 		void AnalyzeAllShaderCode();
@@ -106,6 +119,9 @@ namespace Vorn
 		                                      const char* setType, const char* mismatchLog = nullptr);
 
 		std::map<String, UniformInfo> Uniforms;
+		// Declared or registered but without a location (the driver dropped them), or allowed to be undeclared.
+		std::set<String> WithoutLocation;
+		std::set<String> UndeclaredSets; // names set without being declared, reported once
 		std::map<String, OutputInfo> Outputs;
 		u32 ProgramHandle = 0;
 		EnumArray<String, eShaderUnitType> ShaderCode;

@@ -230,14 +230,19 @@ void main()
 		const auto program = BuildProgram(ALL_UNIFORMS_FRAGMENT_SOURCE);
 
 		// A struct has locations only for its members; an unread uniform is dropped; a commented-out one is
-		// still seen by the scan.
+		// still seen by the scan. All three are normal in a shader, so the line is no error.
 		for (const char* name : {"uMaterial", "uNeverRead", "uCommentedOut"})
 		{
 			SCOPED_TRACE(name);
 			EXPECT_FALSE(FindUniform(*program, name).has_value());
 			EXPECT_TRUE(
-			    Logged(std::string("[ERROR] Invalid uniform location for ") + name + ". Probably optimized out."));
+			    Logged(std::string("[DEBUG] Invalid uniform location for ") + name + ". Probably optimized out."));
 		}
+		EXPECT_EQ(Log.find("[ERROR]"), std::string::npos) << Log;
+
+		// A pass that registers a name by hand means to set it: without a location, that is an error.
+		program->RegisterUniform("float", "uMaterial.Missing");
+		EXPECT_TRUE(Logged("[ERROR] Invalid uniform location for uMaterial.Missing. Probably optimized out."));
 		EXPECT_TRUE(Logged("[DEBUG] Uniform uMaterial of type MaterialData found."));
 		EXPECT_TRUE(Logged("[DEBUG] Uniform uCommentedOut of type float found."));
 		// An array declaration is not matched at all.
@@ -330,8 +335,10 @@ void main()
 		const auto program = BuildProgram(ALL_UNIFORMS_FRAGMENT_SOURCE);
 		program->BindProgram();
 		program->SetUniform("uColor", Vector(1.0f, 1.0f, 1.0f, 1.0f));
+		const std::size_t logBefore = Log.size();
 
-		// uNeverRead was dropped by the driver, so even a setter of the wrong type is no error.
+		// uNeverRead was dropped by the driver, so even a setter of the wrong type is no error; uMissing is not
+		// declared at all, which is said once however often it is set.
 		for (const char* name : {"uMissing", "uNeverRead", "uMaterial"})
 		{
 			program->SetUniform(name, 3);
@@ -346,6 +353,10 @@ void main()
 		EXPECT_EQ(ReadFloats<4>(*program, "uColor"), (std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f}));
 		EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 		EXPECT_FALSE(FindUniform(*program, "uMissing").has_value());
+		const std::string setLog = Log.substr(logBefore);
+		EXPECT_EQ(setLog, std::string("[ERROR] ") + QUAD_VERTEX_PATH + " " + FRAGMENT_PATH +
+		                      ": the renderer sets the uniform uMissing, which the program does not declare; the value "
+		                      "is ignored\n");
 	}
 
 	TEST_F(GLShaderProgramTest, SamplerBindingLeavesItsUnitActive)

@@ -45,17 +45,34 @@ namespace Vorn
 				          settings->StripesPower};
 			return values;
 		}
+
+		// The pass feeds every effect shader the same inputs; an effect reads the ones it needs and may leave the
+		// others undeclared.
+		const char* const EFFECT_INPUTS[] = {"uTime",
+		                                     "uResolution",
+		                                     "uCameraPosition",
+		                                     "uCameraRotation",
+		                                     "uExposure",
+		                                     "uUseCashetes",
+		                                     "uDistortionPower",
+		                                     "uColorTempValue",
+		                                     "uColorTempLuminancePreservation",
+		                                     "uSaturationPower",
+		                                     "uGrainPower",
+		                                     "uStripesPower"};
 	} // namespace
 
 	PostprocessRenderingPass::PostprocessRenderingPass(GLRenderingDevice* device, String const& fragmentShaderPath)
 	    : RenderingPassBase(device, VERTEX_SHADER_PATH, fragmentShaderPath)
 	{
+		Program.AllowUndeclaredUniforms(EFFECT_INPUTS);
 	}
 
 	PostprocessRenderingPass::PostprocessRenderingPass(GLRenderingDevice* device, String const& geometryShaderPath,
 	                                                   String const& fragmentShaderPath)
 	    : RenderingPassBase(device, VERTEX_SHADER_PATH, geometryShaderPath, fragmentShaderPath)
 	{
+		Program.AllowUndeclaredUniforms(EFFECT_INPUTS);
 	}
 
 	void PostprocessRenderingPass::OnRun(World* world, CameraComponent const* camera, AARect const& rect, ePassType)
