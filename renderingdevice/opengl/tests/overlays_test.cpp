@@ -109,6 +109,8 @@ namespace
 			std::filesystem::copy(VORN_ENGINE_ASSETS_PATH "Fonts", fonts,
 			                      std::filesystem::copy_options::recursive |
 			                          std::filesystem::copy_options::overwrite_existing);
+			std::filesystem::copy_file(VORN_BOLD_TEST_FONT_PATH, fonts / "DejaVuSans-Bold.ttf",
+			                           std::filesystem::copy_options::overwrite_existing);
 
 			Entity* cameraEntity = DeferredTaskSystem::SpawnEntityImmediate(GetWorld());
 			Camera = DeferredTaskSystem::AddComponentImmediate<CameraComponent>(
@@ -305,47 +307,71 @@ TEST_F(OverlaysTest, OnlyTheFirstViewportDrawsTheFramesLines)
 
 TEST_F(OverlaysTest, AtlasHoldsEachGlyphBitmapAtItsPlace)
 {
-	constexpr std::size_t HEIGHT = 24;
-	FontResource* font = ResourceManager<FontResource>::Load(FONT_PATH, eResourceSource::ENGINE);
-	const FontResource::FontFace& face = font->GetFace(HEIGHT);
-	ASSERT_NE(face.TextureProxy, nullptr);
-	const std::size_t atlasWidth = FontResource::ATLAS_WIDTH;
-	std::vector<u8> atlas(atlasWidth * face.AtlasHeight);
-	glBindTexture(GL_TEXTURE_2D, face.TextureProxy->GetResourceID());
-	glPixelStorei(GL_PACK_ALIGNMENT, 1);
-	glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.data());
-	glBindTexture(GL_TEXTURE_2D, 0);
-
-	// The bitmaps rasterised again, by FreeType directly.
-	FT_Library library = nullptr;
-	ASSERT_EQ(FT_Init_FreeType(&library), 0);
-	FT_Face ftFace = nullptr;
-	const std::string path = EvaluateFullResourcePath(eResourceSource::ENGINE, FONT_PATH).GetStdString();
-	ASSERT_EQ(FT_New_Face(library, path.c_str(), 0, &ftFace), 0);
-	ASSERT_EQ(FT_Set_Pixel_Sizes(ftFace, 0, HEIGHT), 0);
-
-	int checkedGlyphs = 0;
-	for (const auto& [character, glyph] : face.Characters)
+	struct Case
 	{
-		if (glyph.Size.x == 0.0f)
-			continue;
-		ASSERT_EQ(FT_Load_Char(ftFace, static_cast<unsigned char>(character), FT_LOAD_RENDER), 0);
-		const FT_Bitmap& bitmap = ftFace->glyph->bitmap;
-		ASSERT_EQ(bitmap.width, static_cast<unsigned int>(glyph.Size.x));
-		ASSERT_EQ(bitmap.rows, static_cast<unsigned int>(glyph.Size.y));
-		const std::size_t left = static_cast<std::size_t>(std::lround(glyph.TextureMinCoord.x * atlasWidth));
-		const std::size_t top =
-		    static_cast<std::size_t>(std::lround(glyph.TextureMinCoord.y * static_cast<float>(face.AtlasHeight)));
-		int mismatches = 0;
-		for (unsigned int row = 0; row < bitmap.rows; ++row)
-			for (unsigned int column = 0; column < bitmap.width; ++column)
-				mismatches += atlas[(top + row) * atlasWidth + left + column] !=
-				              bitmap.buffer[row * static_cast<unsigned int>(bitmap.pitch) + column];
-		EXPECT_EQ(mismatches, 0) << "glyph " << static_cast<int>(character);
-		++checkedGlyphs;
+		const char* Path;
+		std::size_t Height;
+		bool IsWide;
+	};
+	// The bold face at the largest text size needs an atlas wider than 512 texels.
+	const Case cases[] = {{FONT_PATH, 24, false}, {"Fonts/DejaVuSans-Bold.ttf", 512, true}};
+	for (const Case& testCase : cases)
+	{
+		SCOPED_TRACE(testing::Message() << testCase.Path << " at " << testCase.Height);
+		FontResource* font = ResourceManager<FontResource>::Load(testCase.Path, eResourceSource::ENGINE);
+		const FontResource::FontFace& face = font->GetFace(testCase.Height);
+		ASSERT_NE(face.TextureProxy, nullptr);
+		EXPECT_EQ(face.AtlasWidth > FontResource::ATLAS_WIDTH, testCase.IsWide) << face.AtlasWidth;
+		const std::size_t atlasWidth = face.AtlasWidth;
+		glBindTexture(GL_TEXTURE_2D, face.TextureProxy->GetResourceID());
+		GLint textureWidth = 0;
+		GLint textureHeight = 0;
+		glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &textureWidth);
+		glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &textureHeight);
+		EXPECT_EQ(static_cast<std::size_t>(textureWidth), atlasWidth);
+		EXPECT_EQ(static_cast<std::size_t>(textureHeight), face.AtlasHeight);
+		std::vector<u8> atlas(atlasWidth * face.AtlasHeight);
+		glPixelStorei(GL_PACK_ALIGNMENT, 1);
+		glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.data());
+		glBindTexture(GL_TEXTURE_2D, 0);
+
+		// The bitmaps rasterised again, by FreeType directly.
+		FT_Library library = nullptr;
+		ASSERT_EQ(FT_Init_FreeType(&library), 0);
+		FT_Face ftFace = nullptr;
+		const std::string path = EvaluateFullResourcePath(eResourceSource::ENGINE, testCase.Path).GetStdString();
+		ASSERT_EQ(FT_New_Face(library, path.c_str(), 0, &ftFace), 0);
+		ASSERT_EQ(FT_Set_Pixel_Sizes(ftFace, 0, static_cast<FT_UInt>(testCase.Height)), 0);
+
+		int checkedGlyphs = 0;
+		for (const auto& [character, glyph] : face.Characters)
+		{
+			if (glyph.Size.x == 0.0f)
+				continue;
+			ASSERT_EQ(FT_Load_Char(ftFace, static_cast<unsigned char>(character), FT_LOAD_RENDER), 0);
+			const FT_Bitmap& bitmap = ftFace->glyph->bitmap;
+			ASSERT_EQ(bitmap.width, static_cast<unsigned int>(glyph.Size.x));
+			ASSERT_EQ(bitmap.rows, static_cast<unsigned int>(glyph.Size.y));
+			const std::size_t left =
+			    static_cast<std::size_t>(std::lround(glyph.TextureMinCoord.x * static_cast<float>(atlasWidth)));
+			const std::size_t top =
+			    static_cast<std::size_t>(std::lround(glyph.TextureMinCoord.y * static_cast<float>(face.AtlasHeight)));
+			int mismatches = 0;
+			long inked = 0;
+			for (unsigned int row = 0; row < bitmap.rows; ++row)
+				for (unsigned int column = 0; column < bitmap.width; ++column)
+				{
+					const u8 texel = atlas[(top + row) * atlasWidth + left + column];
+					mismatches += texel != bitmap.buffer[row * static_cast<unsigned int>(bitmap.pitch) + column];
+					inked += texel;
+				}
+			EXPECT_EQ(mismatches, 0) << "glyph " << static_cast<int>(character);
+			EXPECT_GT(inked, 0) << "glyph " << static_cast<int>(character);
+			++checkedGlyphs;
+		}
+		EXPECT_GT(checkedGlyphs, 90);
+		FT_Done_Face(ftFace);
+		FT_Done_FreeType(library);
+		ResourceManager<FontResource>::Release(font);
 	}
-	EXPECT_GT(checkedGlyphs, 90);
-	FT_Done_Face(ftFace);
-	FT_Done_FreeType(library);
-	ResourceManager<FontResource>::Release(font);
 }
