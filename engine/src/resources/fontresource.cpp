@@ -163,6 +163,8 @@ namespace Vorn
 		face.FTFace = ftFace;
 		face.AtlasWidth = atlas.Width;
 		face.AtlasHeight = atlas.Height;
+		face.Ascender = static_cast<float>(ftFace->size->metrics.ascender) / 64.0f;
+		face.Descender = static_cast<float>(ftFace->size->metrics.descender) / 64.0f;
 
 		const float atlasWidth = static_cast<float>(atlas.Width);
 		const float atlasRows = static_cast<float>(atlas.Height);

@@ -59,6 +59,10 @@ namespace Vorn
 			// The atlas size in texels; 0 without an atlas.
 			std::size_t AtlasWidth = 0;
 			std::size_t AtlasHeight = 0;
+			// Pixels from the baseline up to the top of the face's tallest letters (positive) and down to the bottom
+			// of its deepest ones (negative or zero), as the font states them for this height; 0 for an empty face.
+			float Ascender = 0.0f;
+			float Descender = 0.0f;
 		};
 
 		// `path` is the full path. The file is first read when a face is built.

@@ -375,3 +375,36 @@ TEST_F(OverlaysTest, AtlasHoldsEachGlyphBitmapAtItsPlace)
 		ResourceManager<FontResource>::Release(font);
 	}
 }
+
+TEST_F(OverlaysTest, ATextPlacedByItsMeasureIsCentredOnScreen)
+{
+	UseFrameGrabbingRenderer();
+	// Capitals whose side bearings match, so their ink is as wide as their advances less the same margin each side.
+	ScreenSpaceTextComponent* text = AddText(GetWorld(), "HIH", Color::WHITE);
+	const TextSize size = text->GetText().GetSize();
+	ASSERT_GT(size.Width, 0.0f);
+	const int left = static_cast<int>(std::lround(SCREEN_WIDTH / 2.0f - size.Width / 2.0f));
+	const int baseline = static_cast<int>(std::lround(SCREEN_HEIGHT / 2.0f - (size.Ascender + size.Descender) / 2.0f));
+	text->SetScreenPosition(Vector2i(left, baseline));
+	CameraSystem::CameraUpdatePhase(GetWorld());
+	RenderingDevice->RenderWorld(GetWorld());
+
+	// The lit columns and rows of the read-back picture (rows counted from the bottom, as the text is placed).
+	int minX = SCREEN_WIDTH, maxX = -1, minY = SCREEN_HEIGHT, maxY = -1;
+	for (int y = 0; y < SCREEN_HEIGHT; ++y)
+		for (int x = 0; x < SCREEN_WIDTH; ++x)
+			if (Brightness(LastFrame.At(x, y)) > 3 * 128)
+			{
+				minX = std::min(minX, x);
+				maxX = std::max(maxX, x);
+				minY = std::min(minY, y);
+				maxY = std::max(maxY, y);
+			}
+	ASSERT_GE(maxX, 0) << "the text was drawn";
+	EXPECT_NEAR((minX + maxX + 1) / 2.0f, SCREEN_WIDTH / 2.0f, 1.5f);
+	EXPECT_GT(maxX - minX + 1, static_cast<int>(size.Width) - 12) << "the ink spans nearly the measured width";
+	EXPECT_LE(maxX - minX + 1, static_cast<int>(std::ceil(size.Width)));
+	// Capitals stand on the baseline and stay under the ascender.
+	EXPECT_NEAR(minY, baseline, 1);
+	EXPECT_LE(maxY, baseline + static_cast<int>(std::ceil(size.Ascender)));
+}
