@@ -33,8 +33,9 @@ namespace Vorn
 
 	// A TrueType font file, shared per path through ResourceManager<FontResource>. Each pixel height it is asked for
 	// gets a face of its own on first use: the character codes 0 to 127 rasterised into an atlas on the device, with
-	// a FontGlyph per character. The atlas is 512 texels wide; a face whose glyphs need more than the device's largest
-	// texture at that width gets a wider one (doubling up to that largest size). Faces stay until the resource goes.
+	// a FontGlyph per character. The atlas is 512 texels wide; a face whose glyphs do not fit in that width within the
+	// device's largest texture height gets the narrowest wider atlas that holds them (512 doubled, up to the device's
+	// largest texture). Faces stay until the resource goes.
 	//
 	// A file that cannot be read, opened or set to a height, or whose glyphs no atlas of the device can hold, logs an
 	// ERROR naming the file and the height; that face stays empty (no atlas, no glyphs), so texts using it draw
@@ -59,8 +60,8 @@ namespace Vorn
 			// The atlas size in texels; 0 without an atlas.
 			std::size_t AtlasWidth = 0;
 			std::size_t AtlasHeight = 0;
-			// Pixels from the baseline up to the top of the face's tallest letters (positive) and down to the bottom
-			// of its deepest ones (negative or zero), as the font states them for this height; 0 for an empty face.
+			// The font's ascender and descender at this height, in pixels from the baseline: up to where its tall
+			// letters reach (positive) and down to where its descending ones do (negative); 0 for an empty face.
 			float Ascender = 0.0f;
 			float Descender = 0.0f;
 		};

@@ -24,8 +24,8 @@ namespace Vorn
 		// for drawing: spaces count (trailing ones too), characters without a glyph do not. Centred on x, a text
 		// starts at x - Width / 2; right-aligned to x, at x - Width.
 		float Width = 0.0f;
-		// The face's Ascender - Descender: the band every line of this font and size fits in, whatever its letters,
-		// so texts of one size measure the same height.
+		// The face's Ascender - Descender: the band the font's letters are designed to fit in, whatever the text, so
+		// every text of one font and size measures the same height.
 		float Height = 0.0f;
 		// Pixels from the baseline up to the face's ascender (positive) and down to its descender (negative or zero).
 		// Centred on y, a text's baseline is at y - (Ascender + Descender) / 2.
