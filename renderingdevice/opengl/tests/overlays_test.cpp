@@ -408,3 +408,42 @@ TEST_F(OverlaysTest, ATextPlacedByItsMeasureIsCentredOnScreen)
 	EXPECT_NEAR(minY, baseline, 1);
 	EXPECT_LE(maxY, baseline + static_cast<int>(std::ceil(size.Ascender)));
 }
+
+TEST_F(OverlaysTest, ALetterFromAnAtlasWiderThan512IsDrawnFromItsOwnTexels)
+{
+	UseFrameGrabbingRenderer();
+	// DejaVu Sans Bold's "I" at 512 pixels is a plain bar, taller than the screen: with its baseline 100 pixels below
+	// the screen its stem covers every row, centred by the text's measure.
+	Entity* entity = DeferredTaskSystem::SpawnEntityImmediate(GetWorld());
+	auto* text = DeferredTaskSystem::AddComponentImmediate<ScreenSpaceTextComponent>(
+	    GetWorld(), entity, Vector2i(0, -100), "Fonts/DejaVuSans-Bold.ttf", eResourceSource::ENGINE, 512, "I",
+	    Color::WHITE);
+	const TextSize size = text->GetText().GetSize();
+	text->SetScreenPosition(Vector2i(static_cast<int>(std::lround(SCREEN_WIDTH / 2.0f - size.Width / 2.0f)), -100));
+	FontResource* font = ResourceManager<FontResource>::Load("Fonts/DejaVuSans-Bold.ttf", eResourceSource::ENGINE);
+	const FontResource::FontFace& face = font->GetFace(512);
+	ASSERT_GT(face.AtlasWidth, FontResource::ATLAS_WIDTH);
+	const FontGlyph& bar = face.Characters.at('I');
+	ASSERT_GT(bar.Size.y - bar.Bearing.y + 100.0f, 0.0f);
+	ASSERT_GT(bar.Bearing.y - 100.0f, static_cast<float>(SCREEN_HEIGHT)) << "the bar reaches above the screen";
+	CameraSystem::CameraUpdatePhase(GetWorld());
+	RenderingDevice->RenderWorld(GetWorld());
+
+	// Each row is lit exactly across the bar's width, in the middle of the screen.
+	for (int y = 0; y < SCREEN_HEIGHT; ++y)
+	{
+		int minX = SCREEN_WIDTH, maxX = -1;
+		for (int x = 0; x < SCREEN_WIDTH; ++x)
+			if (Brightness(LastFrame.At(x, y)) > 3 * 128)
+			{
+				minX = std::min(minX, x);
+				maxX = std::max(maxX, x);
+			}
+		ASSERT_GE(maxX, 0) << "row " << y << " is lit";
+		EXPECT_NEAR(maxX - minX + 1, bar.Size.x, 2.0f) << "row " << y;
+		EXPECT_NEAR((minX + maxX + 1) / 2.0f, SCREEN_WIDTH / 2.0f, 1.5f) << "row " << y;
+		if (HasFailure())
+			break;
+	}
+	ResourceManager<FontResource>::Release(font);
+}
