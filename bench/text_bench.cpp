@@ -68,7 +68,7 @@ namespace
 		for (auto _ : state)
 		{
 			Dynarray<TextFieldLetter> letters;
-			Impl::LayOutLetters(face.Characters, text, letters);
+			Impl::LayOutLetters(face.Characters, text, &letters);
 			benchmark::DoNotOptimize(letters.GetData());
 		}
 		ResourceManager<FontResource>::Release(font);

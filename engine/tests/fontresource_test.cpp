@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -16,6 +17,8 @@ using namespace VornTests;
 namespace
 {
 	const char* const FONT_PATH = VORN_GENERATED_ENGINE_ASSETS_PATH "Fonts/Raleway/Raleway-Regular.ttf";
+	// Its glyphs at 512 pixels need far more than a 512-texel-wide atlas of 16384 rows.
+	const char* const BOLD_FONT_PATH = VORN_BOLD_TEST_FONT_PATH;
 
 	// A glyph's rectangle in atlas texels, recovered from its record.
 	struct TexelRect
@@ -26,10 +29,10 @@ namespace
 		long Rows = 0;
 	};
 
-	TexelRect ToTexels(const FontGlyph& glyph, std::size_t atlasHeight)
+	TexelRect ToTexels(const FontGlyph& glyph, const FontResource::FontFace& face)
 	{
-		const float width = static_cast<float>(FontResource::ATLAS_WIDTH);
-		const float height = static_cast<float>(atlasHeight);
+		const float width = static_cast<float>(face.AtlasWidth);
+		const float height = static_cast<float>(face.AtlasHeight);
 		return {std::lround(glyph.TextureMinCoord.x * width), std::lround(glyph.TextureMinCoord.y * height),
 		        std::lround(glyph.Size.x), std::lround(glyph.Size.y)};
 	}
@@ -39,6 +42,58 @@ namespace
 	{
 		return a.X + a.Width + gap <= b.X || b.X + b.Width + gap <= a.X || a.Y + a.Rows + gap <= b.Y ||
 		       b.Y + b.Rows + gap <= a.Y;
+	}
+
+	// Every glyph with texels lies inside the face's atlas, at least GLYPH_GAP texels from every other, and was
+	// uploaded once at its own place into `atlas`; nothing else was. Returns the glyph rectangles.
+	std::vector<TexelRect> ExpectGlyphsPackedAndUploaded(const FontResource::FontFace& face,
+	                                                     const TestRenderingDeviceLog::TextureRecord& atlas)
+	{
+		EXPECT_EQ(atlas.Width, face.AtlasWidth);
+		EXPECT_EQ(atlas.Height, face.AtlasHeight);
+		EXPECT_EQ(face.AtlasHeight & (face.AtlasHeight - 1), 0u) << "a power of two";
+		std::vector<TexelRect> rects;
+		for (const auto& [character, glyph] : face.Characters)
+		{
+			if (glyph.Size.x == 0.0f || glyph.Size.y == 0.0f)
+				continue;
+			const TexelRect rect = ToTexels(glyph, face);
+			EXPECT_GE(rect.X, 0);
+			EXPECT_GE(rect.Y, 0);
+			EXPECT_LE(static_cast<std::size_t>(rect.X + rect.Width), face.AtlasWidth);
+			EXPECT_LE(static_cast<std::size_t>(rect.Y + rect.Rows), face.AtlasHeight);
+			EXPECT_NEAR(glyph.TextureMaxCoord.x * static_cast<float>(face.AtlasWidth), rect.X + rect.Width, 1e-3);
+			EXPECT_NEAR(glyph.TextureMaxCoord.y * static_cast<float>(face.AtlasHeight), rect.Y + rect.Rows, 1e-3);
+			rects.push_back(rect);
+		}
+		for (std::size_t i = 0; i < rects.size(); ++i)
+			for (std::size_t j = i + 1; j < rects.size(); ++j)
+				if (!AreApart(rects[i], rects[j], FontResource::GLYPH_GAP))
+				{
+					ADD_FAILURE() << "glyphs " << i << " and " << j << " are closer than the gap";
+					return rects;
+				}
+
+		EXPECT_EQ(atlas.SubContentRects.size(), rects.size());
+		for (const TestRenderingDeviceLog::SubContentRect& upload : atlas.SubContentRects)
+		{
+			bool isAGlyph = false;
+			for (const TexelRect& rect : rects)
+				isAGlyph |=
+				    static_cast<long>(upload.OffsetX) == rect.X && static_cast<long>(upload.OffsetY) == rect.Y &&
+				    static_cast<long>(upload.Width) == rect.Width && static_cast<long>(upload.Height) == rect.Rows;
+			EXPECT_TRUE(isAGlyph) << "upload at " << upload.OffsetX << ", " << upload.OffsetY;
+		}
+		return rects;
+	}
+
+	// The lowest texel row below any glyph's gap: how high the packing reaches.
+	long PackedRows(const std::vector<TexelRect>& rects)
+	{
+		long rows = 0;
+		for (const TexelRect& rect : rects)
+			rows = std::max(rows, rect.Y + rect.Rows);
+		return rows;
 	}
 
 	class FontResourceTest : public ::testing::Test
@@ -106,44 +161,80 @@ TEST_F(FontResourceTest, GlyphsLieInsideTheAtlasWithEightTexelGapsAndAreUploaded
 		const std::size_t textureIndex = Engine.DeviceLog.Textures.size();
 		const FontResource::FontFace& face = font->GetFace(height);
 		ASSERT_NE(face.TextureProxy, nullptr);
-		const std::size_t atlasHeight = face.AtlasHeight;
-		EXPECT_EQ(atlasHeight & (atlasHeight - 1), 0u) << "a power of two";
-
-		std::vector<TexelRect> rects;
-		for (const auto& [character, glyph] : face.Characters)
-		{
-			if (glyph.Size.x == 0.0f || glyph.Size.y == 0.0f)
-				continue;
-			const TexelRect rect = ToTexels(glyph, atlasHeight);
-			EXPECT_GE(rect.X, 0);
-			EXPECT_GE(rect.Y, 0);
-			EXPECT_LE(static_cast<std::size_t>(rect.X + rect.Width), FontResource::ATLAS_WIDTH);
-			EXPECT_LE(static_cast<std::size_t>(rect.Y + rect.Rows), atlasHeight);
-			EXPECT_NEAR(glyph.TextureMaxCoord.x * FontResource::ATLAS_WIDTH, rect.X + rect.Width, 1e-3);
-			EXPECT_NEAR(glyph.TextureMaxCoord.y * static_cast<float>(atlasHeight), rect.Y + rect.Rows, 1e-3);
-			rects.push_back(rect);
-		}
-		ASSERT_GT(rects.size(), 90u) << "the printable characters at least";
-		for (std::size_t i = 0; i < rects.size(); ++i)
-			for (std::size_t j = i + 1; j < rects.size(); ++j)
-				ASSERT_TRUE(AreApart(rects[i], rects[j], FontResource::GLYPH_GAP))
-				    << "glyphs " << i << " and " << j << " are closer than the gap";
-
-		// Every glyph with texels is uploaded once, at its own place; nothing else is.
-		const std::vector<TestRenderingDeviceLog::SubContentRect>& uploads =
-		    Engine.DeviceLog.Textures[textureIndex].SubContentRects;
-		ASSERT_EQ(uploads.size(), rects.size());
-		for (const TestRenderingDeviceLog::SubContentRect& upload : uploads)
-		{
-			bool isAGlyph = false;
-			for (const TexelRect& rect : rects)
-				isAGlyph |=
-				    static_cast<long>(upload.OffsetX) == rect.X && static_cast<long>(upload.OffsetY) == rect.Y &&
-				    static_cast<long>(upload.Width) == rect.Width && static_cast<long>(upload.Height) == rect.Rows;
-			EXPECT_TRUE(isAGlyph) << "upload at " << upload.OffsetX << ", " << upload.OffsetY;
-		}
+		const std::vector<TexelRect> rects =
+		    ExpectGlyphsPackedAndUploaded(face, Engine.DeviceLog.Textures[textureIndex]);
+		EXPECT_GT(rects.size(), 90u) << "the printable characters at least";
 	}
 	ResourceManager<FontResource>::Release(font);
+}
+
+TEST_F(FontResourceTest, FacesThatFitTheNarrowestAtlasKeepIt)
+{
+	// Whatever larger textures the device takes, such faces keep a 512-texel-wide atlas no higher than needed.
+	for (std::size_t maxTextureSize : {std::size_t(16384), std::size_t(1) << 20})
+	{
+		Engine.DeviceLog.MaxTextureSize = maxTextureSize;
+		FontResource* font = LoadFont();
+		ASSERT_NE(font, nullptr);
+		for (std::size_t height : {8u, 20u, 48u, 96u, 200u})
+		{
+			SCOPED_TRACE(testing::Message() << "size " << height << ", device textures up to " << maxTextureSize);
+			const std::size_t textureIndex = Engine.DeviceLog.Textures.size();
+			const FontResource::FontFace& face = font->GetFace(height);
+			ASSERT_NE(face.TextureProxy, nullptr);
+			EXPECT_EQ(face.AtlasWidth, FontResource::ATLAS_WIDTH);
+			const long rows = PackedRows(ExpectGlyphsPackedAndUploaded(face, Engine.DeviceLog.Textures[textureIndex]));
+			EXPECT_LE(static_cast<std::size_t>(rows), face.AtlasHeight);
+			EXPECT_GT(static_cast<std::size_t>(rows + static_cast<long>(FontResource::GLYPH_GAP)), face.AtlasHeight / 2)
+			    << "half the atlas would not have held the glyphs and their gap";
+		}
+		ResourceManager<FontResource>::Release(font);
+	}
+	EXPECT_EQ(CountErrors(), 0) << Console->GetText();
+}
+
+TEST_F(FontResourceTest, AFaceTooLargeForTheNarrowestAtlasGetsAWiderOne)
+{
+	struct Case
+	{
+		const char* Path;
+		std::size_t Height;
+	};
+	// DejaVu Sans Bold at the largest text size: its widest glyphs alone are wider than 512 texels.
+	const Case cases[] = {{BOLD_FONT_PATH, 512}, {FONT_PATH, 512}};
+	for (const Case& testCase : cases)
+	{
+		SCOPED_TRACE(testing::Message() << testCase.Path << " at " << testCase.Height);
+		Console->Clear();
+		FontResource* font = LoadFont(testCase.Path);
+		ASSERT_NE(font, nullptr);
+		const std::size_t textureIndex = Engine.DeviceLog.Textures.size();
+		const FontResource::FontFace& face = font->GetFace(testCase.Height);
+		ASSERT_NE(face.TextureProxy, nullptr) << Console->GetText();
+		EXPECT_GT(face.AtlasWidth, FontResource::ATLAS_WIDTH);
+		EXPECT_LE(face.AtlasWidth, Engine.DeviceLog.MaxTextureSize);
+		EXPECT_LE(face.AtlasHeight, Engine.DeviceLog.MaxTextureSize);
+		EXPECT_EQ(face.AtlasWidth & (face.AtlasWidth - 1), 0u) << "a power of two";
+		const std::vector<TexelRect> rects =
+		    ExpectGlyphsPackedAndUploaded(face, Engine.DeviceLog.Textures[textureIndex]);
+
+		// Every printable letter is there, with a bitmap, drawn where the text layout will look for it.
+		for (char character = '!'; character <= '~'; ++character)
+		{
+			const auto found = face.Characters.find(character);
+			ASSERT_NE(found, face.Characters.end()) << character;
+			EXPECT_GT(found->second.Size.x, 0.0f) << character;
+			EXPECT_GT(found->second.Size.y, 0.0f) << character;
+			EXPECT_GT(found->second.Advance, 0.0f) << character;
+		}
+		EXPECT_GE(rects.size(), 94u) << "the 94 printable characters at least, each uploaded";
+		EXPECT_GT(face.Characters.at('W').Size.x, static_cast<float>(FontResource::ATLAS_WIDTH) / 2.0f);
+		EXPECT_EQ(CountErrors(), 0) << Console->GetText();
+		EXPECT_TRUE(Console->Contains("Texture size: " + std::to_string(face.AtlasWidth) + " x " +
+		                              std::to_string(face.AtlasHeight)))
+		    << Console->GetText();
+		ResourceManager<FontResource>::Release(font);
+	}
 }
 
 TEST_F(FontResourceTest, SpaceHasAnAdvanceButNoTexelsAndCodesFrom128UpHaveNoGlyph)
@@ -210,17 +301,45 @@ TEST_F(FontResourceTest, AFontThatCannotBeUsedLogsOneErrorAndGivesAnEmptyFace)
 	EXPECT_TRUE(Engine.DeviceLog.Textures.empty());
 }
 
-TEST_F(FontResourceTest, AHeightWhoseGlyphsNeedTooTallAnAtlasIsRefusedWithAnError)
+TEST_F(FontResourceTest, AFaceNoAtlasOfTheDeviceCanHoldIsRefusedWithAnError)
 {
-	FontResource* font = LoadFont();
-	ASSERT_NE(font, nullptr);
-	const FontResource::FontFace& face = font->GetFace(512);
-	EXPECT_EQ(face.TextureProxy, nullptr);
-	EXPECT_TRUE(face.Characters.empty());
-	EXPECT_TRUE(Console->Contains("Font: " + std::string(FONT_PATH) + " cannot be used at size 512: its glyphs need"))
-	    << Console->GetText();
+	struct Case
+	{
+		const char* Path;
+		std::size_t MaxTextureSize;
+		std::size_t Height;
+		const char* Reason;
+		const char* Details;
+	};
+	const Case cases[] = {
+	    {BOLD_FONT_PATH, 2048, 512, " cannot be used at size 512: its glyphs need an atlas ",
+	     " at size 512: that is with an atlas 2048 texels wide, and the device's textures reach 2048 texels"},
+	    {FONT_PATH, 4000, 512, " cannot be used at size 512: its glyphs need an atlas ",
+	     " at size 512: that is with an atlas 2048 texels wide, and the device's textures reach 4000 texels"},
+	    {FONT_PATH, 256, 16, " cannot be used at size 16: its glyphs need an atlas ",
+	     " at size 16: that is with an atlas 512 texels wide, and the device's textures reach 256 texels"},
+	};
+	for (const Case& testCase : cases)
+	{
+		SCOPED_TRACE(testing::Message() << testCase.Path << " at " << testCase.Height << " on a device of "
+		                                << testCase.MaxTextureSize);
+		Console->Clear();
+		Engine.DeviceLog.MaxTextureSize = testCase.MaxTextureSize;
+		FontResource* font = LoadFont(testCase.Path);
+		ASSERT_NE(font, nullptr);
+		const FontResource::FontFace& face = font->GetFace(testCase.Height);
+		EXPECT_EQ(face.TextureProxy, nullptr);
+		EXPECT_TRUE(face.Characters.empty());
+		EXPECT_EQ(face.AtlasWidth, 0u);
+		EXPECT_EQ(face.AtlasHeight, 0u);
+		EXPECT_TRUE(Console->Contains("[ERROR] Font: " + std::string(testCase.Path) + testCase.Reason))
+		    << Console->GetText();
+		EXPECT_TRUE(Console->Contains("[ERROR] Font: " + std::string(testCase.Path) + testCase.Details))
+		    << Console->GetText();
+		EXPECT_EQ(CountErrors(), 2) << Console->GetText();
+		ResourceManager<FontResource>::Release(font);
+	}
 	EXPECT_TRUE(Engine.DeviceLog.Textures.empty());
-	ResourceManager<FontResource>::Release(font);
 }
 
 TEST(FontPackingTest, ShelvesFillLeftToRightWithGapsAndStartAnewAtTheAtlasEdge)
@@ -263,6 +382,69 @@ TEST(FontPackingTest, ShelvesFillLeftToRightWithGapsAndStartAnewAtTheAtlasEdge)
 			EXPECT_EQ(placements[i].Y, testCase.Places[i].second) << "glyph " << i;
 		}
 	}
+}
+
+TEST(FontPackingTest, TheNarrowestAtlasThatTheDeviceCanHoldIsChosen)
+{
+	using Impl::GlyphBox;
+	struct Case
+	{
+		const char* Name;
+		std::vector<GlyphBox> Boxes;
+		std::size_t MaxTextureSize;
+		Impl::AtlasLayout Expected;
+	};
+	const std::vector<GlyphBox> sixSquares(6, GlyphBox{300, 300});
+	const std::vector<GlyphBox> twelveSquares(12, GlyphBox{300, 300});
+	const Case cases[] = {
+	    // At 512 texels one square fits a shelf: six shelves of 308 rows, a 2048-row atlas.
+	    {"fits the narrowest atlas", sixSquares, 2048, {512, 2048, true}},
+	    {"three squares a shelf at 1024", sixSquares, 1024, {1024, 1024, true}},
+	    {"a device size between two widths", sixSquares, 1500, {1024, 1024, true}},
+	    {"too high even at the widest", twelveSquares, 1024, {1024, 2048, false}},
+	    {"a device smaller than the narrowest atlas", {{10, 10}}, 256, {512, 32, false}},
+	    {"a glyph wider than the narrowest atlas", {{600, 10}, {10, 10}}, 16384, {1024, 32, true}},
+	    {"nothing to pack", {}, 16384, {512, 1, true}},
+	};
+	for (const Case& testCase : cases)
+	{
+		SCOPED_TRACE(testCase.Name);
+		Dynarray<GlyphBox> boxes;
+		for (const GlyphBox& box : testCase.Boxes)
+			boxes.PushBack(box);
+		Dynarray<Impl::GlyphPlacement> placements;
+		const Impl::AtlasLayout layout = Impl::LayOutAtlas(boxes, testCase.MaxTextureSize, placements);
+		EXPECT_EQ(layout.Width, testCase.Expected.Width);
+		EXPECT_EQ(layout.Height, testCase.Expected.Height);
+		EXPECT_EQ(layout.Fits, testCase.Expected.Fits);
+		// The placements are those of the atlas chosen.
+		Dynarray<Impl::GlyphPlacement> expectedPlacements;
+		Impl::PackGlyphShelves(boxes, expectedPlacements, layout.Width);
+		ASSERT_EQ(placements.GetSize(), expectedPlacements.GetSize());
+		for (u64 i = 0; i < placements.GetSize(); ++i)
+		{
+			EXPECT_EQ(placements[i].X, expectedPlacements[i].X) << "glyph " << i;
+			EXPECT_EQ(placements[i].Y, expectedPlacements[i].Y) << "glyph " << i;
+		}
+	}
+
+	// Three 300-texel squares a shelf at 1024: the fourth opens the second shelf.
+	Dynarray<GlyphBox> boxes;
+	for (const GlyphBox& box : sixSquares)
+		boxes.PushBack(box);
+	Dynarray<Impl::GlyphPlacement> placements;
+	Impl::LayOutAtlas(boxes, 1024, placements);
+	EXPECT_EQ(placements[2].X, 616u);
+	EXPECT_EQ(placements[3].X, 0u);
+	EXPECT_EQ(placements[3].Y, 308u);
+}
+
+TEST(FontPackingTest, TheWidestAtlasDoublesTheNarrowestWithinTheDevicesSize)
+{
+	const std::pair<std::size_t, std::size_t> cases[] = {{0, 512},     {256, 512},   {512, 512},     {1023, 512},
+	                                                     {1024, 1024}, {4000, 2048}, {16384, 16384}, {16385, 16384}};
+	for (const auto& [maxTextureSize, widest] : cases)
+		EXPECT_EQ(Impl::WidestAtlasWidth(maxTextureSize), widest) << "device textures up to " << maxTextureSize;
 }
 
 TEST(FontPackingDeathTest, AGlyphWiderThanAnEmptyShelfIsAProgrammingError)

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <map>
 #include <memory>
 #include <string>
@@ -85,7 +88,7 @@ TEST(Text2DLayoutTest, LettersFollowThePenFromTheBearingsAndAdvances)
 	{
 		SCOPED_TRACE(testCase.Text);
 		Dynarray<TextFieldLetter> letters;
-		Impl::LayOutLetters(glyphs, testCase.Text, letters);
+		Impl::LayOutLetters(glyphs, testCase.Text, &letters);
 		ASSERT_EQ(letters.GetSize(), testCase.Letters.size());
 		for (std::size_t i = 0; i < testCase.Letters.size(); ++i)
 		{
@@ -104,7 +107,7 @@ TEST(Text2DLayoutTest, LettersTakeTheGlyphsAtlasCoordinates)
 	glyphs['x'].TextureMinCoord = Vector(0.25f, 0.5f, 0.0f);
 	glyphs['x'].TextureMaxCoord = Vector(0.375f, 0.75f, 0.0f);
 	Dynarray<TextFieldLetter> letters;
-	Impl::LayOutLetters(glyphs, "x", letters);
+	Impl::LayOutLetters(glyphs, "x", &letters);
 	ASSERT_EQ(letters.GetSize(), 1u);
 	EXPECT_EQ(letters[0].MinU, 0.25f);
 	EXPECT_EQ(letters[0].MaxU, 0.375f);
@@ -233,4 +236,98 @@ TEST_F(Text2DTest, TooLongTextsAndTooLargeSizesAreClampedWithAWarning)
 				EXPECT_FALSE(Console->Contains("[WARNING]")) << Console->GetText();
 		}
 	}
+}
+
+TEST_F(Text2DTest, SizeIsTheSumOfFreeTypesAdvancesAndTheFacesAscenderToDescender)
+{
+	FT_Library library = nullptr;
+	ASSERT_EQ(FT_Init_FreeType(&library), 0);
+	FT_Face face = nullptr;
+	ASSERT_EQ(FT_New_Face(library, FONT_PATH, 0, &face), 0);
+
+	// "caf\xC3\xA9" is "café" in UTF-8: the two bytes of the accent have no glyph and take no room.
+	const char* const texts[] = {"", "A", "   ", "GAME OVER", "  x  ", "caf\xC3\xA9", "Score: 1250 / 9999"};
+	for (std::size_t size : {8u, 16u, 32u, 100u, 512u})
+	{
+		ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)), 0);
+		const float ascender = static_cast<float>(face->size->metrics.ascender) / 64.0f;
+		const float descender = static_cast<float>(face->size->metrics.descender) / 64.0f;
+		for (const char* string : texts)
+		{
+			SCOPED_TRACE(testing::Message() << "'" << string << "' at " << size);
+			float advances = 0.0f;
+			for (const char* at = string; *at; ++at)
+			{
+				const unsigned char code = static_cast<unsigned char>(*at);
+				if (code >= 128)
+					continue;
+				ASSERT_EQ(FT_Load_Char(face, code, FT_LOAD_DEFAULT), 0);
+				advances += static_cast<float>(face->glyph->advance.x) / 64.0f;
+			}
+
+			Text2D text(FONT_PATH, eResourceSource::NONE, size, string, Color::WHITE);
+			const TextSize measured = text.GetSize();
+			EXPECT_FLOAT_EQ(measured.Width, advances);
+			EXPECT_FLOAT_EQ(measured.Ascender, ascender);
+			EXPECT_FLOAT_EQ(measured.Descender, descender);
+			EXPECT_FLOAT_EQ(measured.Height, ascender - descender);
+			EXPECT_GT(measured.Ascender, 0.0f);
+			EXPECT_LT(measured.Descender, 0.0f);
+			if (*string)
+			{
+				EXPECT_GT(measured.Width, 0.0f);
+			}
+		}
+	}
+	FT_Done_Face(face);
+	FT_Done_FreeType(library);
+	EXPECT_FALSE(Console->Contains("[ERROR]")) << Console->GetText();
+}
+
+TEST_F(Text2DTest, SizeFollowsTheTextAndSizeBeforeAnyDrawAndEndsAtTheDrawnLettersPen)
+{
+	Text2D text(FONT_PATH, eResourceSource::NONE, 20, "Vorn", Color::WHITE);
+	const TextSize small = text.GetSize();
+	EXPECT_EQ(TextSetCalls(), 0) << "measuring draws nothing";
+
+	text.SetFontSize(40);
+	const TextSize large = text.GetSize();
+	EXPECT_NEAR(large.Width, 2.0f * small.Width, 0.1f * small.Width);
+	EXPECT_NEAR(large.Height, 2.0f * small.Height, 0.1f * small.Height);
+
+	text.SetText("Vorn!");
+	EXPECT_GT(text.GetSize().Width, large.Width);
+	EXPECT_EQ(text.GetSize().Height, large.Height) << "the face's height, whatever the letters";
+
+	// The letters drawn end at the measured pen: the last one's left edge minus its bearing, plus its advance.
+	text.UpdateDeviceBuffers();
+	ASSERT_EQ(Engine.DeviceLog.LastText.size(), 5u);
+	FontResource* font = ResourceManager<FontResource>::Load(FONT_PATH, eResourceSource::NONE);
+	const FontGlyph& bang = font->GetFace(40).Characters.at('!');
+	EXPECT_FLOAT_EQ(Engine.DeviceLog.LastText.back().PosX - bang.Bearing.x + bang.Advance, text.GetSize().Width);
+	ResourceManager<FontResource>::Release(font);
+}
+
+TEST_F(Text2DTest, ATextInAFontThatCannotBeUsedMeasuresNothing)
+{
+	struct Case
+	{
+		const char* Name;
+		const char* Path;
+		std::size_t MaxTextureSize;
+	};
+	const Case cases[] = {{"a missing file", "Fonts/none.ttf", 16384},
+	                      {"a face no atlas of the device holds", FONT_PATH, 256}};
+	for (const Case& testCase : cases)
+	{
+		SCOPED_TRACE(testCase.Name);
+		Engine.DeviceLog.MaxTextureSize = testCase.MaxTextureSize;
+		Text2D text(testCase.Path, eResourceSource::NONE, 16, "lost", Color::WHITE);
+		const TextSize size = text.GetSize();
+		EXPECT_EQ(size.Width, 0.0f);
+		EXPECT_EQ(size.Height, 0.0f);
+		EXPECT_EQ(size.Ascender, 0.0f);
+		EXPECT_EQ(size.Descender, 0.0f);
+	}
+	EXPECT_TRUE(Console->Contains("[ERROR] Font: Fonts/none.ttf cannot be used at size 16")) << Console->GetText();
 }

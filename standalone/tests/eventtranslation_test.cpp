@@ -57,6 +57,7 @@ namespace
 		std::unique_ptr<ITextFieldBufferDeviceProxy> CreateTextFieldBuffer() override { return nullptr; }
 		std::unique_ptr<IMeshDeviceProxy> CreateMesh() override { return nullptr; }
 		std::unique_ptr<IParticleDeviceProxy> CreateParticle() override { return nullptr; }
+		std::size_t GetMaxTextureSize() const override { return 16384; }
 
 	private:
 		std::vector<ScreenSize>* Resizes;

@@ -61,5 +61,8 @@ namespace Vorn
 		virtual std::unique_ptr<ITextFieldBufferDeviceProxy> CreateTextFieldBuffer() = 0;
 		virtual std::unique_ptr<IMeshDeviceProxy> CreateMesh() = 0;
 		virtual std::unique_ptr<IParticleDeviceProxy> CreateParticle() = 0;
+
+		// The largest width and height, in texels, that CreateTexture accepts; fixed for the device's lifetime.
+		virtual std::size_t GetMaxTextureSize() const = 0;
 	};
 } // namespace Vorn

@@ -18,9 +18,6 @@ namespace Vorn
 {
 	namespace
 	{
-		// Every OpenGL 4.3 device takes textures this high; a face needing a taller atlas is refused.
-		constexpr std::size_t MAX_ATLAS_HEIGHT = 16384;
-
 		// One library for every font of the process, made with the first font and kept until the process ends.
 		FT_Library GetFreeTypeLibrary()
 		{
@@ -111,6 +108,9 @@ namespace Vorn
 			return;
 		}
 
+		IRenderingDevice* device = gEngine->GetRenderingDevice();
+		const std::size_t maxTextureSize = device->GetMaxTextureSize();
+		const std::size_t widestAtlas = Impl::WidestAtlasWidth(maxTextureSize);
 		Dynarray<SurveyedGlyph> glyphs;
 		for (int code = 0; code < CHARACTER_COUNT; ++code)
 		{
@@ -122,7 +122,7 @@ namespace Vorn
 			}
 			const FT_Bitmap& bitmap = ftFace->glyph->bitmap;
 			// Only a font asked for a huge size can draw a glyph this wide; it is bad data, not a reason to stop.
-			if (bitmap.width > ATLAS_WIDTH - GLYPH_GAP)
+			if (bitmap.width + GLYPH_GAP > widestAtlas)
 			{
 				gConsole.LogError("Glyph {} of size {} is too wide for the font atlas", character, height);
 				continue;
@@ -138,19 +138,21 @@ namespace Vorn
 		for (const SurveyedGlyph& glyph : glyphs)
 			boxes.PushBack(glyph.Box);
 		Dynarray<Impl::GlyphPlacement> placements;
-		const std::size_t atlasHeight = Impl::AtlasHeightFor(Impl::PackGlyphShelves(boxes, placements));
-		if (atlasHeight > MAX_ATLAS_HEIGHT)
+		const Impl::AtlasLayout atlas = Impl::LayOutAtlas(boxes, maxTextureSize, placements);
+		if (!atlas.Fits)
 		{
 			FT_Done_Face(ftFace);
 			gConsole.LogError("Font: {} cannot be used at size {}: its glyphs need an atlas {} texels high", FontPath,
-			                  height, atlasHeight);
+			                  height, atlas.Height);
+			gConsole.LogError("Font: {} at size {}: that is with an atlas {} texels wide, and the device's textures "
+			                  "reach {} texels",
+			                  FontPath, height, atlas.Width, maxTextureSize);
 			return;
 		}
 
 		try
 		{
-			face.TextureProxy =
-			    gEngine->GetRenderingDevice()->CreateTexture(ATLAS_WIDTH, atlasHeight, 1, eTextureUsageType::FONT);
+			face.TextureProxy = device->CreateTexture(atlas.Width, atlas.Height, 1, eTextureUsageType::FONT);
 		}
 		catch (const std::exception&)
 		{
@@ -159,10 +161,13 @@ namespace Vorn
 			return;
 		}
 		face.FTFace = ftFace;
-		face.AtlasHeight = atlasHeight;
+		face.AtlasWidth = atlas.Width;
+		face.AtlasHeight = atlas.Height;
+		face.Ascender = static_cast<float>(ftFace->size->metrics.ascender) / 64.0f;
+		face.Descender = static_cast<float>(ftFace->size->metrics.descender) / 64.0f;
 
-		const float atlasWidth = static_cast<float>(ATLAS_WIDTH);
-		const float atlasRows = static_cast<float>(atlasHeight);
+		const float atlasWidth = static_cast<float>(atlas.Width);
+		const float atlasRows = static_cast<float>(atlas.Height);
 		for (u64 i = 0; i < glyphs.GetSize(); ++i)
 		{
 			VORN_CHECK(FT_Load_Char(ftFace, static_cast<FT_ULong>(static_cast<unsigned char>(glyphs[i].Character)),
@@ -204,10 +209,11 @@ namespace Vorn
 			}
 		}
 		gConsole.LogDebug("Face of size {} for font {} loaded sucessfully! Texture size: {} x {}", height, FontPath,
-		                  ATLAS_WIDTH, atlasHeight);
+		                  atlas.Width, atlas.Height);
 	}
 
-	std::size_t Impl::PackGlyphShelves(const Dynarray<GlyphBox>& boxes, Dynarray<GlyphPlacement>& placements)
+	std::size_t Impl::PackGlyphShelves(const Dynarray<GlyphBox>& boxes, Dynarray<GlyphPlacement>& placements,
+	                                   std::size_t atlasWidth)
 	{
 		placements.Clear();
 		placements.Reserve(boxes.GetSize());
@@ -216,7 +222,7 @@ namespace Vorn
 		std::size_t shelfHeight = 0;
 		for (const GlyphBox& box : boxes)
 		{
-			if (x + box.Width + FontResource::GLYPH_GAP <= FontResource::ATLAS_WIDTH)
+			if (x + box.Width + FontResource::GLYPH_GAP <= atlasWidth)
 			{
 				placements.PushBack({x, y});
 				shelfHeight = std::max(shelfHeight, box.Rows + FontResource::GLYPH_GAP);
@@ -238,5 +244,35 @@ namespace Vorn
 		while (height < shelvesHeight)
 			height *= 2;
 		return height;
+	}
+
+	std::size_t Impl::WidestAtlasWidth(std::size_t maxTextureSize)
+	{
+		std::size_t width = FontResource::ATLAS_WIDTH;
+		while (width * 2 <= maxTextureSize)
+			width *= 2;
+		return width;
+	}
+
+	Impl::AtlasLayout Impl::LayOutAtlas(const Dynarray<GlyphBox>& boxes, std::size_t maxTextureSize,
+	                                    Dynarray<GlyphPlacement>& placements)
+	{
+		const std::size_t widest = WidestAtlasWidth(maxTextureSize);
+		std::size_t widestGlyph = 0;
+		for (const GlyphBox& box : boxes)
+			widestGlyph = std::max(widestGlyph, box.Width);
+		AtlasLayout layout;
+		for (std::size_t width = FontResource::ATLAS_WIDTH; width <= widest; width *= 2)
+		{
+			// An atlas narrower than a glyph cannot hold it at any height.
+			if (widestGlyph + FontResource::GLYPH_GAP > width && width < widest)
+				continue;
+			layout.Width = width;
+			layout.Height = AtlasHeightFor(PackGlyphShelves(boxes, placements, width));
+			layout.Fits = width <= maxTextureSize && layout.Height <= maxTextureSize;
+			if (layout.Fits)
+				break;
+		}
+		return layout;
 	}
 } // namespace Vorn

@@ -8,6 +8,7 @@ namespace Vorn
 {
 	// A Text2D at a pixel position of the screen: the start of its baseline, x to the right and y upwards from the
 	// bottom-left corner. The device draws every one of them over the finished image of each viewport.
+	// GetText().GetSize() gives the room the text takes, to centre or right-align it with SetScreenPosition.
 	class ScreenSpaceTextComponent : public ComponentBase
 	{
 	public:

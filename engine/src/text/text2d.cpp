@@ -78,7 +78,7 @@ namespace Vorn
 			Font = ResourceManager<FontResource>::Load(FontPath, FontSource);
 		Dynarray<TextFieldLetter> letters;
 		if (Font && !Text.IsEmpty())
-			Impl::LayOutLetters(Font->GetFace(FontSize).Characters, Text, letters);
+			Impl::LayOutLetters(Font->GetFace(FontSize).Characters, Text, &letters);
 		if (letters.IsEmpty())
 		{
 			TextFieldBuffer.reset();
@@ -96,10 +96,26 @@ namespace Vorn
 		return Font->GetFace(FontSize).TextureProxy.get();
 	}
 
-	void Impl::LayOutLetters(const std::map<char, FontGlyph>& glyphs, const String& text,
-	                         Dynarray<TextFieldLetter>& letters)
+	TextSize Text2D::GetSize() const
 	{
-		letters.Reserve(text.GetLength());
+		if (!Font)
+			Font = ResourceManager<FontResource>::Load(FontPath, FontSource);
+		if (!Font)
+			return {};
+		const FontResource::FontFace& face = Font->GetFace(FontSize);
+		TextSize size;
+		size.Width = Impl::LayOutLetters(face.Characters, Text, nullptr);
+		size.Height = face.Ascender - face.Descender;
+		size.Ascender = face.Ascender;
+		size.Descender = face.Descender;
+		return size;
+	}
+
+	float Impl::LayOutLetters(const std::map<char, FontGlyph>& glyphs, const String& text,
+	                          Dynarray<TextFieldLetter>* letters)
+	{
+		if (letters)
+			letters->Reserve(text.GetLength());
 		float penX = 0.0f;
 		for (u64 i = 0; i < text.GetLength(); ++i)
 		{
@@ -107,7 +123,7 @@ namespace Vorn
 			if (found == glyphs.end())
 				continue;
 			const FontGlyph& glyph = found->second;
-			if (glyph.Size.x > 0.0f && glyph.Size.y > 0.0f)
+			if (letters && glyph.Size.x > 0.0f && glyph.Size.y > 0.0f)
 			{
 				TextFieldLetter letter;
 				letter.PosX = penX + glyph.Bearing.x;
@@ -118,9 +134,10 @@ namespace Vorn
 				letter.MaxU = glyph.TextureMaxCoord.x;
 				letter.MinV = glyph.TextureMinCoord.y;
 				letter.MaxV = glyph.TextureMaxCoord.y;
-				letters.PushBack(letter);
+				letters->PushBack(letter);
 			}
 			penX += glyph.Advance;
 		}
+		return penX;
 	}
 } // namespace Vorn

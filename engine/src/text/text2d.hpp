@@ -17,6 +17,22 @@ namespace Vorn
 {
 	class ITextureDeviceProxy;
 
+	// The room a line of text takes on screen, in pixels, measured from its position (the start of its baseline).
+	struct TextSize
+	{
+		// From the start of the baseline to the pen after the last character's advance, as the letters are laid out
+		// for drawing: spaces count (trailing ones too), characters without a glyph do not. Centred on x, a text
+		// starts at x - Width / 2; right-aligned to x, at x - Width.
+		float Width = 0.0f;
+		// The face's Ascender - Descender: the band the font's letters are designed to fit in, whatever the text, so
+		// every text of one font and size measures the same height.
+		float Height = 0.0f;
+		// Pixels from the baseline up to the face's ascender (positive) and down to its descender (negative or zero).
+		// Centred on y, a text's baseline is at y - (Ascender + Descender) / 2.
+		float Ascender = 0.0f;
+		float Descender = 0.0f;
+	};
+
 	// One line of text in one font, pixel size and colour. Its glyph quads live in a device text buffer, rebuilt
 	// only when the text, size or font changed, and only when the device is about to draw it. The characters are
 	// taken byte by byte: there is no line breaking, no kerning and no control character; a character the face has
@@ -56,6 +72,9 @@ namespace Vorn
 		ITextFieldBufferDeviceProxy* GetTextFieldBuffer() const { return TextFieldBuffer.get(); }
 		// The atlas of the face in use; null before the first rebuild and for a font that could not be used.
 		ITextureDeviceProxy* GetFontTextureProxy() const;
+		// The size the current text takes at the current font and size, laid out as the next draw will; all zeros
+		// for a font that cannot be used. Loads the font and builds its face first if no draw has yet.
+		TextSize GetSize() const;
 
 	private:
 		String Text;
@@ -71,8 +90,9 @@ namespace Vorn
 	namespace Impl
 	{
 		// The letters of `text` along a baseline starting at x = 0, one per character that has a glyph of non-zero
-		// size; characters without a glyph are skipped without moving the pen.
-		void LayOutLetters(const std::map<char, FontGlyph>& glyphs, const String& text,
-		                   Dynarray<TextFieldLetter>& letters);
+		// size; characters without a glyph are skipped without moving the pen. Returns where the pen ends, the
+		// text's width; `letters` may be null when only that is wanted.
+		float LayOutLetters(const std::map<char, FontGlyph>& glyphs, const String& text,
+		                    Dynarray<TextFieldLetter>* letters);
 	} // namespace Impl
 } // namespace Vorn

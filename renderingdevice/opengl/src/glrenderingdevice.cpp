@@ -84,6 +84,9 @@ namespace Vorn
 			VORN_CHECK(Context != nullptr, "Context creation failed! OpenGL 4.3 is required! Sorry we probably do "
 			                               "not support your GPU and Mac OS.");
 		VORN_CHECK(Context != nullptr, "OpenGL context creation failed!");
+		GLint maxTextureSize = 0;
+		glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+		MaxTextureSize = static_cast<std::size_t>(std::max(maxTextureSize, 0));
 
 		gConsole.LogInfo("OpenGL context set up successfully");
 		gConsole.LogInfo("GL Renderer: {}", GetGLString(GL_RENDERER));

@@ -100,6 +100,8 @@ namespace Vorn
 		std::unique_ptr<ITextFieldBufferDeviceProxy> CreateTextFieldBuffer() override;
 		std::unique_ptr<IMeshDeviceProxy> CreateMesh() override;
 		std::unique_ptr<IParticleDeviceProxy> CreateParticle() override;
+		// GL_MAX_TEXTURE_SIZE of the context, read when it was created.
+		std::size_t GetMaxTextureSize() const override { return MaxTextureSize; }
 
 		// Shared drawing helpers; null until Init.
 		PrimitiveQuad* GetQuadPrimitive() const { return QuadPrimitive.get(); }
@@ -171,6 +173,7 @@ namespace Vorn
 		SDL_Window* Window = nullptr;
 		SDL_GLContext Context = nullptr;
 		ScreenSize ScreenDim;
+		std::size_t MaxTextureSize = 0;
 		Dynarray<String> OpenGLExtensions;
 		eRendererType RendererType = eRendererType::FALLBACK;
 		std::unique_ptr<IRendererInterface> RendererInterface;

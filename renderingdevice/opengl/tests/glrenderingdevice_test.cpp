@@ -282,6 +282,14 @@ namespace
 		EXPECT_EQ(gRenderingDevice, nullptr);
 	}
 
+	TEST_F(GLRenderingDeviceTest, ReportsTheLargestTextureTheContextTakes)
+	{
+		GLint contextMaximum = 0;
+		glGetIntegerv(GL_MAX_TEXTURE_SIZE, &contextMaximum);
+		EXPECT_EQ(Device->GetMaxTextureSize(), static_cast<std::size_t>(contextMaximum));
+		EXPECT_GE(Device->GetMaxTextureSize(), 16384u) << "what every OpenGL 4.3 context takes";
+	}
+
 	TEST_F(GLRenderingDeviceTest, A43ContextIsLoggedWithTheDriverAndTheTiledRenderer)
 	{
 		Device.reset();

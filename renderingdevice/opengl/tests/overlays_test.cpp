@@ -109,6 +109,8 @@ namespace
 			std::filesystem::copy(VORN_ENGINE_ASSETS_PATH "Fonts", fonts,
 			                      std::filesystem::copy_options::recursive |
 			                          std::filesystem::copy_options::overwrite_existing);
+			std::filesystem::copy_file(VORN_BOLD_TEST_FONT_PATH, fonts / "DejaVuSans-Bold.ttf",
+			                           std::filesystem::copy_options::overwrite_existing);
 
 			Entity* cameraEntity = DeferredTaskSystem::SpawnEntityImmediate(GetWorld());
 			Camera = DeferredTaskSystem::AddComponentImmediate<CameraComponent>(
@@ -305,47 +307,143 @@ TEST_F(OverlaysTest, OnlyTheFirstViewportDrawsTheFramesLines)
 
 TEST_F(OverlaysTest, AtlasHoldsEachGlyphBitmapAtItsPlace)
 {
-	constexpr std::size_t HEIGHT = 24;
-	FontResource* font = ResourceManager<FontResource>::Load(FONT_PATH, eResourceSource::ENGINE);
-	const FontResource::FontFace& face = font->GetFace(HEIGHT);
-	ASSERT_NE(face.TextureProxy, nullptr);
-	const std::size_t atlasWidth = FontResource::ATLAS_WIDTH;
-	std::vector<u8> atlas(atlasWidth * face.AtlasHeight);
-	glBindTexture(GL_TEXTURE_2D, face.TextureProxy->GetResourceID());
-	glPixelStorei(GL_PACK_ALIGNMENT, 1);
-	glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.data());
-	glBindTexture(GL_TEXTURE_2D, 0);
-
-	// The bitmaps rasterised again, by FreeType directly.
-	FT_Library library = nullptr;
-	ASSERT_EQ(FT_Init_FreeType(&library), 0);
-	FT_Face ftFace = nullptr;
-	const std::string path = EvaluateFullResourcePath(eResourceSource::ENGINE, FONT_PATH).GetStdString();
-	ASSERT_EQ(FT_New_Face(library, path.c_str(), 0, &ftFace), 0);
-	ASSERT_EQ(FT_Set_Pixel_Sizes(ftFace, 0, HEIGHT), 0);
-
-	int checkedGlyphs = 0;
-	for (const auto& [character, glyph] : face.Characters)
+	struct Case
 	{
-		if (glyph.Size.x == 0.0f)
-			continue;
-		ASSERT_EQ(FT_Load_Char(ftFace, static_cast<unsigned char>(character), FT_LOAD_RENDER), 0);
-		const FT_Bitmap& bitmap = ftFace->glyph->bitmap;
-		ASSERT_EQ(bitmap.width, static_cast<unsigned int>(glyph.Size.x));
-		ASSERT_EQ(bitmap.rows, static_cast<unsigned int>(glyph.Size.y));
-		const std::size_t left = static_cast<std::size_t>(std::lround(glyph.TextureMinCoord.x * atlasWidth));
-		const std::size_t top =
-		    static_cast<std::size_t>(std::lround(glyph.TextureMinCoord.y * static_cast<float>(face.AtlasHeight)));
-		int mismatches = 0;
-		for (unsigned int row = 0; row < bitmap.rows; ++row)
-			for (unsigned int column = 0; column < bitmap.width; ++column)
-				mismatches += atlas[(top + row) * atlasWidth + left + column] !=
-				              bitmap.buffer[row * static_cast<unsigned int>(bitmap.pitch) + column];
-		EXPECT_EQ(mismatches, 0) << "glyph " << static_cast<int>(character);
-		++checkedGlyphs;
+		const char* Path;
+		std::size_t Height;
+		bool IsWide;
+	};
+	// The bold face at the largest text size needs an atlas wider than 512 texels.
+	const Case cases[] = {{FONT_PATH, 24, false}, {"Fonts/DejaVuSans-Bold.ttf", 512, true}};
+	for (const Case& testCase : cases)
+	{
+		SCOPED_TRACE(testing::Message() << testCase.Path << " at " << testCase.Height);
+		FontResource* font = ResourceManager<FontResource>::Load(testCase.Path, eResourceSource::ENGINE);
+		const FontResource::FontFace& face = font->GetFace(testCase.Height);
+		ASSERT_NE(face.TextureProxy, nullptr);
+		EXPECT_EQ(face.AtlasWidth > FontResource::ATLAS_WIDTH, testCase.IsWide) << face.AtlasWidth;
+		const std::size_t atlasWidth = face.AtlasWidth;
+		glBindTexture(GL_TEXTURE_2D, face.TextureProxy->GetResourceID());
+		GLint textureWidth = 0;
+		GLint textureHeight = 0;
+		glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &textureWidth);
+		glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &textureHeight);
+		EXPECT_EQ(static_cast<std::size_t>(textureWidth), atlasWidth);
+		EXPECT_EQ(static_cast<std::size_t>(textureHeight), face.AtlasHeight);
+		std::vector<u8> atlas(atlasWidth * face.AtlasHeight);
+		glPixelStorei(GL_PACK_ALIGNMENT, 1);
+		glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.data());
+		glBindTexture(GL_TEXTURE_2D, 0);
+
+		// The bitmaps rasterised again, by FreeType directly.
+		FT_Library library = nullptr;
+		ASSERT_EQ(FT_Init_FreeType(&library), 0);
+		FT_Face ftFace = nullptr;
+		const std::string path = EvaluateFullResourcePath(eResourceSource::ENGINE, testCase.Path).GetStdString();
+		ASSERT_EQ(FT_New_Face(library, path.c_str(), 0, &ftFace), 0);
+		ASSERT_EQ(FT_Set_Pixel_Sizes(ftFace, 0, static_cast<FT_UInt>(testCase.Height)), 0);
+
+		int checkedGlyphs = 0;
+		for (const auto& [character, glyph] : face.Characters)
+		{
+			if (glyph.Size.x == 0.0f)
+				continue;
+			ASSERT_EQ(FT_Load_Char(ftFace, static_cast<unsigned char>(character), FT_LOAD_RENDER), 0);
+			const FT_Bitmap& bitmap = ftFace->glyph->bitmap;
+			ASSERT_EQ(bitmap.width, static_cast<unsigned int>(glyph.Size.x));
+			ASSERT_EQ(bitmap.rows, static_cast<unsigned int>(glyph.Size.y));
+			const std::size_t left =
+			    static_cast<std::size_t>(std::lround(glyph.TextureMinCoord.x * static_cast<float>(atlasWidth)));
+			const std::size_t top =
+			    static_cast<std::size_t>(std::lround(glyph.TextureMinCoord.y * static_cast<float>(face.AtlasHeight)));
+			int mismatches = 0;
+			long inked = 0;
+			for (unsigned int row = 0; row < bitmap.rows; ++row)
+				for (unsigned int column = 0; column < bitmap.width; ++column)
+				{
+					const u8 texel = atlas[(top + row) * atlasWidth + left + column];
+					mismatches += texel != bitmap.buffer[row * static_cast<unsigned int>(bitmap.pitch) + column];
+					inked += texel;
+				}
+			EXPECT_EQ(mismatches, 0) << "glyph " << static_cast<int>(character);
+			EXPECT_GT(inked, 0) << "glyph " << static_cast<int>(character);
+			++checkedGlyphs;
+		}
+		EXPECT_GT(checkedGlyphs, 90);
+		FT_Done_Face(ftFace);
+		FT_Done_FreeType(library);
+		ResourceManager<FontResource>::Release(font);
 	}
-	EXPECT_GT(checkedGlyphs, 90);
-	FT_Done_Face(ftFace);
-	FT_Done_FreeType(library);
+}
+
+TEST_F(OverlaysTest, ATextPlacedByItsMeasureIsCentredOnScreen)
+{
+	UseFrameGrabbingRenderer();
+	// Capitals whose side bearings match, so their ink is as wide as their advances less the same margin each side.
+	ScreenSpaceTextComponent* text = AddText(GetWorld(), "HIH", Color::WHITE);
+	const TextSize size = text->GetText().GetSize();
+	ASSERT_GT(size.Width, 0.0f);
+	const int left = static_cast<int>(std::lround(SCREEN_WIDTH / 2.0f - size.Width / 2.0f));
+	const int baseline = static_cast<int>(std::lround(SCREEN_HEIGHT / 2.0f - (size.Ascender + size.Descender) / 2.0f));
+	text->SetScreenPosition(Vector2i(left, baseline));
+	CameraSystem::CameraUpdatePhase(GetWorld());
+	RenderingDevice->RenderWorld(GetWorld());
+
+	// The lit columns and rows of the read-back picture (rows counted from the bottom, as the text is placed).
+	int minX = SCREEN_WIDTH, maxX = -1, minY = SCREEN_HEIGHT, maxY = -1;
+	for (int y = 0; y < SCREEN_HEIGHT; ++y)
+		for (int x = 0; x < SCREEN_WIDTH; ++x)
+			if (Brightness(LastFrame.At(x, y)) > 3 * 128)
+			{
+				minX = std::min(minX, x);
+				maxX = std::max(maxX, x);
+				minY = std::min(minY, y);
+				maxY = std::max(maxY, y);
+			}
+	ASSERT_GE(maxX, 0) << "the text was drawn";
+	EXPECT_NEAR((minX + maxX + 1) / 2.0f, SCREEN_WIDTH / 2.0f, 1.5f);
+	EXPECT_GT(maxX - minX + 1, static_cast<int>(size.Width) - 12) << "the ink spans nearly the measured width";
+	EXPECT_LE(maxX - minX + 1, static_cast<int>(std::ceil(size.Width)));
+	// Capitals stand on the baseline and stay under the ascender.
+	EXPECT_NEAR(minY, baseline, 1);
+	EXPECT_LE(maxY, baseline + static_cast<int>(std::ceil(size.Ascender)));
+}
+
+TEST_F(OverlaysTest, ALetterFromAnAtlasWiderThan512IsDrawnFromItsOwnTexels)
+{
+	UseFrameGrabbingRenderer();
+	// DejaVu Sans Bold's "I" at 512 pixels is a plain bar, taller than the screen: with its baseline 100 pixels below
+	// the screen its stem covers every row, centred by the text's measure.
+	Entity* entity = DeferredTaskSystem::SpawnEntityImmediate(GetWorld());
+	auto* text = DeferredTaskSystem::AddComponentImmediate<ScreenSpaceTextComponent>(
+	    GetWorld(), entity, Vector2i(0, -100), "Fonts/DejaVuSans-Bold.ttf", eResourceSource::ENGINE, 512, "I",
+	    Color::WHITE);
+	const TextSize size = text->GetText().GetSize();
+	text->SetScreenPosition(Vector2i(static_cast<int>(std::lround(SCREEN_WIDTH / 2.0f - size.Width / 2.0f)), -100));
+	FontResource* font = ResourceManager<FontResource>::Load("Fonts/DejaVuSans-Bold.ttf", eResourceSource::ENGINE);
+	const FontResource::FontFace& face = font->GetFace(512);
+	ASSERT_GT(face.AtlasWidth, FontResource::ATLAS_WIDTH);
+	const FontGlyph& bar = face.Characters.at('I');
+	ASSERT_GT(bar.Size.y - bar.Bearing.y + 100.0f, 0.0f);
+	ASSERT_GT(bar.Bearing.y - 100.0f, static_cast<float>(SCREEN_HEIGHT)) << "the bar reaches above the screen";
+	CameraSystem::CameraUpdatePhase(GetWorld());
+	RenderingDevice->RenderWorld(GetWorld());
+
+	// Each row is lit exactly across the bar's width, in the middle of the screen.
+	for (int y = 0; y < SCREEN_HEIGHT; ++y)
+	{
+		int minX = SCREEN_WIDTH, maxX = -1;
+		for (int x = 0; x < SCREEN_WIDTH; ++x)
+			if (Brightness(LastFrame.At(x, y)) > 3 * 128)
+			{
+				minX = std::min(minX, x);
+				maxX = std::max(maxX, x);
+			}
+		ASSERT_GE(maxX, 0) << "row " << y << " is lit";
+		EXPECT_NEAR(maxX - minX + 1, bar.Size.x, 2.0f) << "row " << y;
+		EXPECT_NEAR((minX + maxX + 1) / 2.0f, SCREEN_WIDTH / 2.0f, 1.5f) << "row " << y;
+		if (HasFailure())
+			break;
+	}
 	ResourceManager<FontResource>::Release(font);
 }
