@@ -53,7 +53,8 @@ namespace Vorn
 		// included: each pair at most once per list, even when it touched and parted more than once in the frame's
 		// steps. Both lists are emptied when the phase starts, so they stay empty in a frame that takes no step.
 		// A pair parted by destroying a body (or at any time outside the steps) is reported as ended, with the id
-		// the entity had, by the next phase that takes a step.
+		// the entity had, by the next phase that takes a step. Box2D leaves the contacts of a sleeping body as they
+		// are, even when the body is teleported, until something wakes it (a velocity, a force, an impulse).
 		const Dynarray<ContactEvent>& GetContactsBegun() const { return ContactsBegun; }
 		const Dynarray<ContactEvent>& GetContactsEnded() const { return ContactsEnded; }
 

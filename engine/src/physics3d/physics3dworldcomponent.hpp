@@ -27,7 +27,7 @@ namespace Vorn
 			UniqueID SecondEntity;
 			// For a begun contact: the deepest contact point Bullet found, halfway between the two surfaces, and
 			// the unit normal from FirstEntity towards SecondEntity, both in world space as they were at the step
-			// the contact began. Zero for an ended contact, and the normal for a trigger pair may be any unit vector.
+			// the contact began. Both are zero for an ended contact.
 			Vector Point;
 			Vector Normal;
 		};
