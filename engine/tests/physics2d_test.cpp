@@ -14,12 +14,15 @@
 #include "fixtures/consolecapture.hpp"
 #include "fixtures/testengine.hpp"
 #include "math/quaternion.hpp"
+#include "physics2d/physics2dimpl.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Vorn;
@@ -37,6 +40,15 @@ namespace
 		for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
 			++count;
 		return count;
+	}
+
+	// The pair as the contact lists give it: the smaller id first.
+	Physics2DWorldComponent::ContactEvent Pair(const RigidBody2DComponent* a, const RigidBody2DComponent* b)
+	{
+		const UniqueID idA = a->GetOwner()->GetID();
+		const UniqueID idB = b->GetOwner()->GetID();
+		return idA < idB ? Physics2DWorldComponent::ContactEvent{idA, idB}
+		                 : Physics2DWorldComponent::ContactEvent{idB, idA};
 	}
 
 	// A running engine (manual clock, headless device) whose world gets 2D bodies directly under its root.
@@ -93,6 +105,23 @@ namespace
 	};
 
 	using Physics2DDeathTest = Physics2DTest;
+
+	// Lists a contact list's pairs, for comparing against the pairs expected.
+	std::vector<std::pair<u64, u64>> Pairs(const Dynarray<Physics2DWorldComponent::ContactEvent>& events)
+	{
+		std::vector<std::pair<u64, u64>> pairs;
+		for (const Physics2DWorldComponent::ContactEvent& event : events)
+			pairs.emplace_back(event.FirstEntity.GetValue(), event.SecondEntity.GetValue());
+		return pairs;
+	}
+
+	std::vector<std::pair<u64, u64>> Pairs(std::initializer_list<Physics2DWorldComponent::ContactEvent> events)
+	{
+		std::vector<std::pair<u64, u64>> pairs;
+		for (const Physics2DWorldComponent::ContactEvent& event : events)
+			pairs.emplace_back(event.FirstEntity.GetValue(), event.SecondEntity.GetValue());
+		return pairs;
+	}
 } // namespace
 
 // Steps are counted through a free-falling body: each step adds g * TimeStep to its speed.
@@ -426,6 +455,383 @@ TEST_F(Physics2DTest, StackOfTenBoxesSettlesAndStaysStanding)
 		const float below = level == 0 ? -0.5f : Position(boxes[level - 1]).y;
 		EXPECT_NEAR(position.y - below, 1.0f, 0.05f);
 	}
+}
+
+TEST_F(Physics2DTest, RestitutionAndFrictionReachTheFixtureWhenSetBeforeOrAfterItIsMade)
+{
+	const struct
+	{
+		const char* Name;
+		bool IsCircle;
+		bool IsSensor;
+		bool SetAfterFixture;
+		float Restitution; // negative: left unset
+		float Friction;    // negative: left unset
+		float ExpectedRestitution;
+		float ExpectedFriction;
+	} cases[] = {
+	    {"box left alone keeps Box2D's restitution and its body's friction", false, false, false, -1, -1, 0.0f, 0.7f},
+	    {"sensor left alone has Box2D's defaults", false, true, false, -1, -1, 0.0f, 0.2f},
+	    {"box set before the fixture", false, false, false, 0.8f, 0.1f, 0.8f, 0.1f},
+	    {"box set after the fixture", false, false, true, 0.8f, 0.1f, 0.8f, 0.1f},
+	    {"circle set before the fixture", true, false, false, 0.5f, 0.9f, 0.5f, 0.9f},
+	    {"circle set after the fixture", true, false, true, 0.5f, 0.9f, 0.5f, 0.9f},
+	    {"friction alone set after the fixture", true, false, true, -1, 0.0f, 0.0f, 0.0f},
+	    {"restitution alone leaves the body's friction", false, false, true, 1.0f, -1, 1.0f, 0.7f},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Name);
+		Entity* entity = SpawnEntity(Vector(0.0f, 0.0f, 0.0f));
+		ComponentBase* collider = nullptr;
+		if (c.IsCircle)
+			collider = GetWorld()->AddComponent<Circle2DColliderComponent>(entity, 0.5f);
+		else
+			collider = GetWorld()->AddComponent<Box2DColliderComponent>(entity, Vector(1.0f, 1.0f, 1.0f));
+		RigidBody2DComponent* body =
+		    c.IsSensor ? GetWorld()->AddComponent<RigidBody2DComponent>(entity, GetWorld(), eRigidBody2DType::STATIC,
+		                                                                RigidBody2DSensorTag())
+		               : GetWorld()->AddComponent<RigidBody2DComponent>(entity, GetWorld(), eRigidBody2DType::DYNAMIC,
+		                                                                1.0f, 0.7f);
+		const auto set = [&c, collider]()
+		{
+			auto apply = [&c](auto* typed)
+			{
+				if (c.Restitution >= 0.0f)
+					typed->SetRestitution(c.Restitution);
+				if (c.Friction >= 0.0f)
+					typed->SetFriction(c.Friction);
+			};
+			if (c.IsCircle)
+				apply(static_cast<Circle2DColliderComponent*>(collider));
+			else
+				apply(static_cast<Box2DColliderComponent*>(collider));
+		};
+		const auto get = [&c, collider]()
+		{
+			if (c.IsCircle)
+			{
+				const auto* circle = static_cast<Circle2DColliderComponent*>(collider);
+				return std::make_pair(circle->GetRestitution(), circle->GetFriction());
+			}
+			const auto* box = static_cast<Box2DColliderComponent*>(collider);
+			return std::make_pair(box->GetRestitution(), box->GetFriction());
+		};
+
+		if (!c.SetAfterFixture)
+		{
+			set();
+			EXPECT_EQ(get(), std::make_pair(c.ExpectedRestitution, c.ExpectedFriction)) << "waiting for the fixture";
+		}
+		RunFrames(1, 0);
+		ASSERT_NE(body->GetImplData().Fixture, nullptr);
+		if (c.SetAfterFixture)
+			set();
+
+		const b2Fixture& fixture = *body->GetImplData().Fixture;
+		EXPECT_EQ(fixture.GetRestitution(), c.ExpectedRestitution);
+		EXPECT_EQ(fixture.GetFriction(), c.ExpectedFriction);
+		EXPECT_EQ(get(), std::make_pair(c.ExpectedRestitution, c.ExpectedFriction));
+		EXPECT_EQ(body->GetImplData().FixtureDef.friction, c.IsSensor ? 0.2f : 0.7f) << "the body's own value stays";
+		DeferredTaskSystem::DestroyEntityImmediate(GetWorld(), entity);
+	}
+}
+
+TEST_F(Physics2DTest, SurfaceOfTheColliderThatMadeNoFixtureStaysItsOwn)
+{
+	// The box wins: the circle beside it made no fixture and its values stay its own.
+	Entity* entity = SpawnEntity(Vector(0.0f, 0.0f, 0.0f));
+	Box2DColliderComponent* box = GetWorld()->AddComponent<Box2DColliderComponent>(entity, Vector(1.0f, 1.0f, 1.0f));
+	Circle2DColliderComponent* circle = GetWorld()->AddComponent<Circle2DColliderComponent>(entity, 0.5f);
+	RigidBody2DComponent* body =
+	    GetWorld()->AddComponent<RigidBody2DComponent>(entity, GetWorld(), eRigidBody2DType::DYNAMIC, 1.0f, 0.3f);
+	box->SetRestitution(0.25f);
+	RunFrames(1, 0);
+
+	circle->SetRestitution(0.9f);
+	circle->SetFriction(0.6f);
+
+	const b2Fixture& fixture = *body->GetImplData().Fixture;
+	EXPECT_EQ(fixture.GetRestitution(), 0.25f);
+	EXPECT_EQ(fixture.GetFriction(), 0.3f);
+	EXPECT_EQ(circle->GetRestitution(), 0.9f);
+	EXPECT_EQ(circle->GetFriction(), 0.6f);
+	EXPECT_EQ(box->GetFriction(), 0.3f);
+}
+
+TEST_F(Physics2DTest, NegativeOrNonFiniteRestitutionAndFrictionAreRefusedWithTheEntityNamed)
+{
+	RigidBody2DComponent* body = SpawnBody(eRigidBody2DType::DYNAMIC, Vector(0.0f, 0.0f, 0.0f), 0.5f);
+	Circle2DColliderComponent* circle = body->GetSibling<Circle2DColliderComponent>();
+	circle->SetRestitution(0.4f);
+	circle->SetFriction(0.6f);
+	const std::string entity = body->GetOwner()->GetID().ToString().GetCStr();
+
+	const struct
+	{
+		const char* Name;
+		bool IsFriction;
+		float Value;
+	} cases[] = {
+	    {"negative restitution", false, -0.5f},
+	    {"NaN restitution", false, NOT_A_NUMBER},
+	    {"infinite friction", true, std::numeric_limits<float>::infinity()},
+	    {"negative friction", true, -1.0f},
+	};
+	for (const bool afterFixture : {false, true})
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(testing::Message() << c.Name << (afterFixture ? " after the fixture" : " before it"));
+			ConsoleCapture console;
+			if (c.IsFriction)
+				circle->SetFriction(c.Value);
+			else
+				circle->SetRestitution(c.Value);
+			EXPECT_EQ(circle->GetRestitution(), 0.4f);
+			EXPECT_EQ(circle->GetFriction(), 0.6f);
+			EXPECT_EQ(CountOccurrences(console.GetText(), "[ERROR] Circle2DColliderComponent of entity " + entity +
+			                                                  ": refused the " +
+			                                                  (c.IsFriction ? "friction" : "restitution")),
+			          1)
+			    << console.GetText();
+			if (!afterFixture)
+				RunFrames(1, 0);
+		}
+}
+
+// The ball falls from rest onto a static floor and is measured at the top of its first bounce: with restitution e
+// it leaves at e times the speed it landed with, so it climbs back e squared of its drop.
+TEST(Physics2DBounceTest, DroppedBallBouncesToRestitutionSquaredOfItsDropHeight)
+{
+	constexpr float DROP = 4.0f;
+	constexpr float RADIUS = 0.25f;
+	const struct
+	{
+		const char* Name;
+		float BallRestitution;
+		float GroundRestitution;
+		float ExpectedRatio;
+	} cases[] = {
+	    {"bouncy ball on a dead floor", 0.8f, 0.0f, 0.64f},
+	    // Box2D mixes a contact's restitution as the larger of the two.
+	    {"dead ball on a bouncy floor", 0.0f, 0.8f, 0.64f},
+	    {"both dead", 0.0f, 0.0f, 0.0f},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Name);
+		TestEngine harness;
+		harness.Init();
+		World* world = harness.GetWorld();
+		Entity* ground = DeferredTaskSystem::SpawnEntityImmediate(world);
+		ground->GetTransform().SetGlobalTranslation(Vector(0.0f, -0.5f, 0.0f));
+		world->AddComponent<Box2DColliderComponent>(ground, Vector(20.0f, 1.0f, 1.0f))
+		    ->SetRestitution(c.GroundRestitution);
+		world->AddComponent<RigidBody2DComponent>(ground, world, eRigidBody2DType::STATIC, 0.0f, 0.2f);
+		Entity* ball = DeferredTaskSystem::SpawnEntityImmediate(world);
+		ball->GetTransform().SetGlobalTranslation(Vector(0.0f, DROP + RADIUS, 0.0f));
+		world->AddComponent<Circle2DColliderComponent>(ball, RADIUS)->SetRestitution(c.BallRestitution);
+		RigidBody2DComponent* body =
+		    world->AddComponent<RigidBody2DComponent>(ball, world, eRigidBody2DType::DYNAMIC, 1.0f, 0.2f);
+
+		bool hasLanded = false;
+		float apex = 0.0f;
+		for (int frame = 0; frame < 400; ++frame)
+		{
+			harness.RunFrame(10);
+			const float velocity = body->GetLinearVelocity().y;
+			const float height = ball->GetTransform().GetGlobalTranslation().y - RADIUS;
+			if (!hasLanded)
+			{
+				hasLanded = height < 0.05f && velocity >= 0.0f;
+				continue;
+			}
+			apex = std::max(apex, height);
+			if (velocity < 0.0f)
+				break;
+		}
+		ASSERT_TRUE(hasLanded);
+		EXPECT_NEAR(apex / DROP, c.ExpectedRatio, 0.1f * 0.64f) << "apex " << apex;
+	}
+}
+
+TEST(Physics2DFrictionTest, FrictionStopsASlidingBoxAndNoFrictionLetsItSlide)
+{
+	constexpr float SPEED = 4.0f;
+	const struct
+	{
+		const char* Name;
+		float Friction;      // of box and floor from the start
+		float LaterFriction; // set on both while it slides; negative: none
+		bool Stops;
+	} cases[] = {
+	    {"friction 0.5 stops it", 0.5f, -1.0f, true},
+	    {"no friction keeps it going", 0.0f, -1.0f, false},
+	    {"friction given while it slides stops it", 0.0f, 0.5f, true},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Name);
+		TestEngine harness;
+		harness.Init();
+		World* world = harness.GetWorld();
+		Entity* ground = DeferredTaskSystem::SpawnEntityImmediate(world);
+		ground->GetTransform().SetGlobalTranslation(Vector(0.0f, -0.5f, 0.0f));
+		Box2DColliderComponent* groundCollider =
+		    world->AddComponent<Box2DColliderComponent>(ground, Vector(200.0f, 1.0f, 1.0f));
+		world->AddComponent<RigidBody2DComponent>(ground, world, eRigidBody2DType::STATIC, 0.0f, 0.2f);
+		Entity* box = DeferredTaskSystem::SpawnEntityImmediate(world);
+		box->GetTransform().SetGlobalTranslation(Vector(0.0f, 0.5f, 0.0f));
+		Box2DColliderComponent* boxCollider =
+		    world->AddComponent<Box2DColliderComponent>(box, Vector(1.0f, 1.0f, 1.0f));
+		RigidBody2DComponent* body =
+		    world->AddComponent<RigidBody2DComponent>(box, world, eRigidBody2DType::DYNAMIC, 1.0f, 0.2f);
+		groundCollider->SetFriction(c.Friction);
+		boxCollider->SetFriction(c.Friction);
+		body->SetLinearVelocity(Vector(SPEED, 0.0f, 0.0f));
+
+		for (int frame = 0; frame < 50; ++frame)
+			harness.RunFrame(10);
+		if (c.LaterFriction >= 0.0f)
+		{
+			ASSERT_NEAR(body->GetLinearVelocity().x, SPEED, 0.05f) << "it slides until then";
+			groundCollider->SetFriction(c.LaterFriction);
+			boxCollider->SetFriction(c.LaterFriction);
+		}
+		for (int frame = 0; frame < 200; ++frame)
+			harness.RunFrame(10);
+
+		if (c.Stops)
+			EXPECT_LT(std::fabs(body->GetLinearVelocity().x), 0.01f);
+		else
+			EXPECT_NEAR(body->GetLinearVelocity().x, SPEED, 0.05f);
+	}
+}
+
+// One body meets another and stays: a solid pair (one static, so nothing drifts) and a sensor, which never pushes.
+TEST(Physics2DContactEventsTest, ContactEventsReportABeginAndAnEndOnceEach)
+{
+	const struct
+	{
+		const char* Name;
+		bool IsSensor;
+		bool IsCircle;
+		float TouchingX; // where the moving body touches the still one at the origin
+	} cases[] = {
+	    {"box resting against a static box", false, false, 0.99f},
+	    {"circle against a static box", false, true, 0.74f},
+	    {"circle entering a sensor", true, true, 0.5f},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Name);
+		TestEngine harness;
+		harness.Init();
+		World* world = harness.GetWorld();
+		Physics2DWorldComponent& physics = *world->GetWorldComponent<Physics2DWorldComponent>();
+		physics.SetGravity(Vector(0.0f, 0.0f, 0.0f));
+
+		Entity* stillEntity = DeferredTaskSystem::SpawnEntityImmediate(world);
+		world->AddComponent<Box2DColliderComponent>(stillEntity, Vector(1.0f, 1.0f, 1.0f));
+		RigidBody2DComponent* still =
+		    c.IsSensor
+		        ? world->AddComponent<RigidBody2DComponent>(stillEntity, world, eRigidBody2DType::STATIC,
+		                                                    RigidBody2DSensorTag())
+		        : world->AddComponent<RigidBody2DComponent>(stillEntity, world, eRigidBody2DType::STATIC, 0.0f, 0.2f);
+		Entity* movingEntity = DeferredTaskSystem::SpawnEntityImmediate(world);
+		movingEntity->GetTransform().SetGlobalTranslation(Vector(10.0f, 0.0f, 0.0f));
+		if (c.IsCircle)
+			world->AddComponent<Circle2DColliderComponent>(movingEntity, 0.25f);
+		else
+			world->AddComponent<Box2DColliderComponent>(movingEntity, Vector(1.0f, 1.0f, 1.0f));
+		RigidBody2DComponent* moving =
+		    world->AddComponent<RigidBody2DComponent>(movingEntity, world, eRigidBody2DType::DYNAMIC, 1.0f, 0.2f);
+		const std::vector<std::pair<u64, u64>> pair = Pairs({Pair(still, moving)});
+		const std::vector<std::pair<u64, u64>> none;
+
+		harness.RunFrame(20);
+		EXPECT_EQ(Pairs(physics.GetContactsBegun()), none) << "apart";
+
+		movingEntity->GetTransform().SetGlobalTranslation(Vector(c.TouchingX, 0.0f, 0.0f));
+		harness.RunFrame(20);
+		EXPECT_EQ(Pairs(physics.GetContactsBegun()), pair) << "touching";
+		EXPECT_EQ(Pairs(physics.GetContactsEnded()), none) << "touching";
+
+		for (int frame = 0; frame < 60; ++frame)
+		{
+			harness.RunFrame(20);
+			ASSERT_EQ(Pairs(physics.GetContactsBegun()), none) << "staying, frame " << frame;
+			ASSERT_EQ(Pairs(physics.GetContactsEnded()), none) << "staying, frame " << frame;
+		}
+		ASSERT_EQ(physics.GetCollidingBodies(moving).GetSize(), 1u) << "still touching";
+
+		// Box2D leaves the contacts of a sleeping body as they were, teleported or not: the push wakes it.
+		movingEntity->GetTransform().SetGlobalTranslation(Vector(10.0f, 0.0f, 0.0f));
+		moving->SetLinearVelocity(Vector(1.0f, 0.0f, 0.0f));
+		harness.RunFrame(20);
+		EXPECT_EQ(Pairs(physics.GetContactsBegun()), none) << "parting";
+		EXPECT_EQ(Pairs(physics.GetContactsEnded()), pair) << "parting";
+
+		harness.RunFrame(20);
+		EXPECT_EQ(Pairs(physics.GetContactsEnded()), none) << "apart again";
+	}
+}
+
+TEST_F(Physics2DTest, ContactEventListsAreEmptyInAFrameWithoutAStep)
+{
+	Physics().SetGravity(Vector(0.0f, 0.0f, 0.0f));
+	RigidBody2DComponent* still =
+	    SpawnBox(eRigidBody2DType::STATIC, Vector(0.0f, 0.0f, 0.0f), Vector(1.0f, 1.0f, 1.0f), 0.0f);
+	RigidBody2DComponent* moving = SpawnBody(eRigidBody2DType::DYNAMIC, Vector(0.74f, 0.0f, 0.0f), 0.25f);
+	RunFrames(1, 20);
+	ASSERT_EQ(Pairs(Physics().GetContactsBegun()), Pairs({Pair(still, moving)}));
+
+	RunFrames(1, 0);
+	EXPECT_EQ(Physics().GetContactsBegun().GetSize(), 0u);
+	RunFrames(1, 20);
+	moving->GetTransform().SetGlobalTranslation(Vector(10.0f, 0.0f, 0.0f));
+	RunFrames(1, 5); // no step: the end waits for one
+	EXPECT_EQ(Physics().GetContactsEnded().GetSize(), 0u);
+	RunFrames(1, 15);
+	EXPECT_EQ(Pairs(Physics().GetContactsEnded()), Pairs({Pair(still, moving)}));
+}
+
+TEST_F(Physics2DTest, BodyCrossingASensorWithinOneFrameIsReportedOnceInEachList)
+{
+	Physics().SetGravity(Vector(0.0f, 0.0f, 0.0f));
+	Entity* sensorEntity = SpawnEntity(Vector(0.0f, 0.0f, 0.0f));
+	GetWorld()->AddComponent<Box2DColliderComponent>(sensorEntity, Vector(0.2f, 0.2f, 1.0f));
+	RigidBody2DComponent* sensor = GetWorld()->AddComponent<RigidBody2DComponent>(
+	    sensorEntity, GetWorld(), eRigidBody2DType::STATIC, RigidBody2DSensorTag());
+	RigidBody2DComponent* bullet = SpawnBody(eRigidBody2DType::DYNAMIC, Vector(-0.25f, 0.0f, 0.0f), 0.1f);
+	bullet->SetLinearVelocity(Vector(18.0f, 0.0f, 0.0f));
+
+	// Three steps of 0.3 units: outside, overlapping (|x| < 0.2), outside again.
+	RunFrames(1, 55);
+
+	ASSERT_NEAR(Position(bullet).x, 0.65f, 1e-4f);
+	EXPECT_EQ(Pairs(Physics().GetContactsBegun()), Pairs({Pair(sensor, bullet)}));
+	EXPECT_EQ(Pairs(Physics().GetContactsEnded()), Pairs({Pair(sensor, bullet)}));
+	EXPECT_EQ(Physics().GetCollidingBodies(bullet).GetSize(), 0u);
+}
+
+TEST_F(Physics2DTest, DestroyedTouchingBodyIsReportedAsEndedWithItsIdAtTheNextStep)
+{
+	Physics().SetGravity(Vector(0.0f, 0.0f, 0.0f));
+	RigidBody2DComponent* kept =
+	    SpawnBox(eRigidBody2DType::STATIC, Vector(0.0f, 0.0f, 0.0f), Vector(1.0f, 1.0f, 1.0f), 0.0f);
+	RigidBody2DComponent* doomed = SpawnBody(eRigidBody2DType::DYNAMIC, Vector(0.74f, 0.0f, 0.0f), 0.25f);
+	RunFrames(1, 20);
+	ASSERT_EQ(Physics().GetContactsBegun().GetSize(), 1u);
+	const std::vector<std::pair<u64, u64>> pair = Pairs({Pair(kept, doomed)});
+
+	DeferredTaskSystem::DestroyEntityImmediate(GetWorld(), doomed->GetOwner());
+	RunFrames(1, 0);
+	EXPECT_EQ(Physics().GetContactsEnded().GetSize(), 0u) << "no step yet";
+	RunFrames(1, 20);
+	EXPECT_EQ(Pairs(Physics().GetContactsEnded()), pair);
+	RunFrames(1, 20);
+	EXPECT_EQ(Physics().GetContactsEnded().GetSize(), 0u) << "reported once";
 }
 
 TEST_F(Physics2DDeathTest, BodyOnAChildEntityStops)

@@ -22,10 +22,12 @@
 #include <assimp/mesh.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Vorn;
@@ -115,6 +117,30 @@ namespace
 	};
 
 	using Physics3DDeathTest = Physics3DTest;
+
+	// The pairs of a contact list, for comparing against the pairs expected.
+	std::vector<std::pair<u64, u64>> Pairs(const Dynarray<Physics3DWorldComponent::ContactEvent>& events)
+	{
+		std::vector<std::pair<u64, u64>> pairs;
+		for (const Physics3DWorldComponent::ContactEvent& event : events)
+			pairs.emplace_back(event.FirstEntity.GetValue(), event.SecondEntity.GetValue());
+		return pairs;
+	}
+
+	// The pair as the contact lists give it: the smaller id first.
+	std::vector<std::pair<u64, u64>> PairOf(const Entity* a, const Entity* b)
+	{
+		const u64 idA = a->GetID().GetValue();
+		const u64 idB = b->GetID().GetValue();
+		return {std::make_pair(std::min(idA, idB), std::max(idA, idB))};
+	}
+
+	Rigidbody3DComponentTemplate WeightlessBody()
+	{
+		Rigidbody3DComponentTemplate body = DynamicBody();
+		body.Gravity = Vector(0.0f, 0.0f, 0.0f);
+		return body;
+	}
 } // namespace
 
 TEST_F(Physics3DTest, FrameShorterThanAStepKeepsTheTransformAndALongRunFallsAsHalfGTSquared)
@@ -550,6 +576,142 @@ TEST_F(Physics3DTest, NonFiniteEntityTransformIsRefusedAndTheBodyKeepsItsState)
 	                             " has a non-finite transform"))
 	    << console.GetText();
 	EXPECT_TRUE(std::isfinite(Body(sphere)->GetImplData()->RigidBody->getWorldTransform().getOrigin().x()));
+}
+
+// A body comes to touch another and stays, then is taken away: a sphere and a box resting on a static box (the box
+// with several contact points), and a weightless sphere inside a trigger.
+TEST(Physics3DContactEventsTest, ContactEventsReportABeginAndAnEndOnceEach)
+{
+	const struct
+	{
+		const char* Name;
+		bool IsTrigger;
+		bool IsBox;
+	} cases[] = {
+	    {"sphere resting on a static box", false, false},
+	    {"box resting on a static box", false, true},
+	    {"sphere inside a trigger", true, false},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Name);
+		TestEngine harness;
+		harness.Init();
+		World* world = harness.GetWorld();
+		const Physics3DWorldComponent& physics = *world->GetWorldComponent<Physics3DWorldComponent>();
+		const auto spawn = [world](const Vector& position, Collider3DComponentTemplate collider,
+		                           const Rigidbody3DComponentTemplate* body)
+		{
+			Entity* entity = DeferredTaskSystem::SpawnEntityImmediate(world);
+			entity->GetTransform().SetGlobalTranslation(position);
+			world->AddComponent<Collider3DComponent>(entity, world, std::move(collider));
+			if (body)
+				world->AddComponent<Rigidbody3DComponent>(entity, world, *body);
+			return entity;
+		};
+
+		const Rigidbody3DComponentTemplate fixed = StaticBody();
+		Entity* still =
+		    spawn(Vector(0.0f, -0.5f, 0.0f), Collider(std::make_unique<Physics3DBoxShape>(Vector(5.0f, 0.5f, 5.0f))),
+		          c.IsTrigger ? nullptr : &fixed);
+		const Rigidbody3DComponentTemplate moverBody = c.IsTrigger ? WeightlessBody() : DynamicBody();
+		std::unique_ptr<Physics3DShape> moverShape;
+		if (c.IsBox)
+			moverShape = std::make_unique<Physics3DBoxShape>(Vector(0.5f, 0.5f, 0.5f));
+		else
+			moverShape = std::make_unique<Physics3DSphereShape>(0.5f);
+		Entity* mover = spawn(Vector(20.0f, 0.5f, 0.0f), Collider(std::move(moverShape)), &moverBody);
+		const Vector touching = c.IsTrigger ? Vector(1.0f, -0.5f, 0.0f) : Vector(1.0f, 0.5f, 0.0f);
+		const std::vector<std::pair<u64, u64>> pair = PairOf(still, mover);
+		const std::vector<std::pair<u64, u64>> none;
+
+		harness.RunFrame(20);
+		EXPECT_EQ(Pairs(physics.GetContactsBegun()), none) << "apart";
+
+		mover->GetTransform().SetGlobalTranslation(touching);
+		harness.RunFrame(20);
+		ASSERT_EQ(Pairs(physics.GetContactsBegun()), pair) << "touching";
+		EXPECT_EQ(Pairs(physics.GetContactsEnded()), none) << "touching";
+		const Physics3DWorldComponent::ContactEvent& begun = physics.GetContactsBegun()[0];
+		if (!c.IsTrigger)
+		{
+			const Entity* first = begun.FirstEntity == still->GetID() ? still : mover;
+			const Entity* second = first == still ? mover : still;
+			EXPECT_NEAR(begun.Point.y, 0.0f, 0.03f) << begun.Point;
+			EXPECT_NEAR(begun.Point.x, 1.0f, 0.51f) << begun.Point;
+			EXPECT_NEAR(std::fabs(begun.Normal.y), 1.0f, 1e-3f) << begun.Normal;
+			EXPECT_GT(begun.Normal.Dot(second->GetTransform().GetGlobalTranslation() -
+			                           first->GetTransform().GetGlobalTranslation()),
+			          0.0f)
+			    << "from the first to the second";
+		}
+
+		for (int frame = 0; frame < 60; ++frame)
+		{
+			harness.RunFrame(20);
+			ASSERT_EQ(Pairs(physics.GetContactsBegun()), none) << "staying, frame " << frame;
+			ASSERT_EQ(Pairs(physics.GetContactsEnded()), none) << "staying, frame " << frame;
+		}
+
+		mover->GetTransform().SetGlobalTranslation(Vector(20.0f, 0.5f, 0.0f));
+		harness.RunFrame(20);
+		EXPECT_EQ(Pairs(physics.GetContactsBegun()), none) << "parting";
+		EXPECT_EQ(Pairs(physics.GetContactsEnded()), pair) << "parting";
+		harness.RunFrame(20);
+		EXPECT_EQ(Pairs(physics.GetContactsEnded()), none) << "apart again";
+	}
+}
+
+TEST_F(Physics3DTest, ContactEventListsAreEmptyInAFrameWithoutAStep)
+{
+	SpawnGroundPlane();
+	SpawnSphere(Vector(0.0f, 0.5f, 0.0f), 0.5f, DynamicBody());
+	const Physics3DWorldComponent& physics = *GetWorld()->GetWorldComponent<Physics3DWorldComponent>();
+	RunFrames(1, 20);
+	ASSERT_EQ(physics.GetContactsBegun().GetSize(), 1u);
+
+	RunFrames(1, 0);
+
+	EXPECT_EQ(physics.GetContactsBegun().GetSize(), 0u);
+	EXPECT_EQ(physics.GetContactsEnded().GetSize(), 0u);
+	EXPECT_EQ(Physics3DSystem::GetAllContactPairs(GetWorld()).ContactPairs.GetSize(), 1u) << "still touching";
+}
+
+TEST_F(Physics3DTest, SphereCrossingATriggerWithinOneFrameIsReportedOnceInEachList)
+{
+	Entity* trigger =
+	    Spawn(Vector(0.0f, 0.0f, 0.0f), Collider(std::make_unique<Physics3DBoxShape>(Vector(0.1f, 0.1f, 0.1f))));
+	Rigidbody3DComponentTemplate fast = WeightlessBody();
+	fast.LinearVelocity = Vector(18.0f, 0.0f, 0.0f);
+	Entity* sphere = SpawnSphere(Vector(-0.25f, 0.0f, 0.0f), 0.1f, fast);
+	const Physics3DWorldComponent& physics = *GetWorld()->GetWorldComponent<Physics3DWorldComponent>();
+
+	// Three steps of 0.3 units: apart, overlapping (|x| < 0.2), apart again.
+	RunFrames(1, 55);
+
+	ASSERT_NEAR(Position(sphere).x, 0.65f, 1e-3f);
+	EXPECT_EQ(Pairs(physics.GetContactsBegun()), PairOf(trigger, sphere));
+	EXPECT_EQ(Pairs(physics.GetContactsEnded()), PairOf(trigger, sphere));
+}
+
+TEST_F(Physics3DTest, DestroyedTouchingBodyIsReportedAsEndedWithItsIdAtTheNextStep)
+{
+	const Rigidbody3DComponentTemplate fixed = StaticBody();
+	Entity* ground = Spawn(Vector(0.0f, -0.5f, 0.0f),
+	                       Collider(std::make_unique<Physics3DBoxShape>(Vector(5.0f, 0.5f, 5.0f))), &fixed);
+	Entity* doomed = SpawnSphere(Vector(0.0f, 0.5f, 0.0f), 0.5f, DynamicBody());
+	const Physics3DWorldComponent& physics = *GetWorld()->GetWorldComponent<Physics3DWorldComponent>();
+	RunFrames(1, 20);
+	const std::vector<std::pair<u64, u64>> pair = PairOf(ground, doomed);
+	ASSERT_EQ(Pairs(physics.GetContactsBegun()), pair);
+
+	DeferredTaskSystem::DestroyEntityImmediate(GetWorld(), doomed);
+	RunFrames(1, 0);
+	EXPECT_EQ(physics.GetContactsEnded().GetSize(), 0u) << "no step yet";
+	RunFrames(1, 20);
+	EXPECT_EQ(Pairs(physics.GetContactsEnded()), pair);
+	RunFrames(1, 20);
+	EXPECT_EQ(physics.GetContactsEnded().GetSize(), 0u) << "reported once";
 }
 
 TEST_F(Physics3DDeathTest, UnregisteringTwiceStops)

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -53,6 +55,19 @@ namespace
 					return {bodies, contacts};
 			}
 			return {-1, -1};
+		}
+
+		// The counter line's running count of contacts begun; -1 when the line does not show one.
+		int ReadTouchesSoFar()
+		{
+			for (auto [text] : GetWorld()->IterateComponents<ScreenSpaceTextComponent>())
+			{
+				int numbers[4] = {};
+				if (std::sscanf(text->GetText().GetText().GetCStr(), "Bodies: %d of %d Contacts: %d Touches so far: %d",
+				                &numbers[0], &numbers[1], &numbers[2], &numbers[3]) == 4)
+					return numbers[3];
+			}
+			return -1;
 		}
 
 		// The touching pairs the engine lists, each pair once whichever body's list holds it.
@@ -272,4 +287,70 @@ TEST_F(Physics2DSceneTest, LeavingRemovesEveryBodyAndComingBackStartsAnew)
 		EXPECT_EQ(static_cast<int>(GetDynamicBodies().size()), POURED_AT_START);
 		EXPECT_EQ(ReadCounter().first, POURED_AT_START);
 	}
+}
+
+TEST_F(Physics2DSceneTest, PouredBodiesBounceAndTheContainerGripsThem)
+{
+	for (auto [body] : GetWorld()->IterateComponents<RigidBody2DComponent>())
+	{
+		const Entity* owner = body->GetOwner();
+		const Box2DColliderComponent* box = owner->GetComponent<Box2DColliderComponent>();
+		const Circle2DColliderComponent* circle = owner->GetComponent<Circle2DColliderComponent>();
+		ASSERT_TRUE(box || circle);
+		if (body->GetBodyType() != eRigidBody2DType::STATIC)
+		{
+			EXPECT_EQ(box ? box->GetRestitution() : circle->GetRestitution(), BODY_RESTITUTION);
+			continue;
+		}
+		ASSERT_NE(box, nullptr) << "walls are boxes";
+		EXPECT_EQ(box->GetFriction(), WALL_FRICTION);
+	}
+
+	// The first body to reach the floor (or a wall) leaves it upwards.
+	const Physics2DWorldComponent& physics = *GetWorld()->GetWorldComponent<Physics2DWorldComponent>();
+	std::map<RigidBody2DComponent*, float> fallSpeeds; // of the frame before
+	for (int frame = 0; frame < 3 * FRAMES_PER_SECOND; ++frame)
+	{
+		RunFrame();
+		for (Entity* entity : GetDynamicBodies())
+		{
+			RigidBody2DComponent* body = entity->GetComponent<RigidBody2DComponent>();
+			bool isOnTheContainer = false;
+			for (const Physics2DWorldComponent::Collision& contact : physics.GetCollidingBodies(body))
+				isOnTheContainer |= contact.OtherBody->GetBodyType() == eRigidBody2DType::STATIC;
+			if (!isOnTheContainer)
+			{
+				fallSpeeds[body] = -body->GetLinearVelocity().y;
+				continue;
+			}
+			ASSERT_GT(fallSpeeds[body], 5.0f) << "it fell from above the walls";
+			EXPECT_GT(body->GetLinearVelocity().y, 0.1f * fallSpeeds[body]) << "it bounced";
+			return;
+		}
+	}
+	FAIL() << "the first body never landed";
+}
+
+TEST_F(Physics2DSceneTest, TouchCounterSumsTheContactsTheEngineReportsBegun)
+{
+	int begun = 0;
+	const Physics2DWorldComponent& physics = *GetWorld()->GetWorldComponent<Physics2DWorldComponent>();
+	EXPECT_EQ(ReadTouchesSoFar(), 0);
+	for (int frame = 0; frame < 5 * FRAMES_PER_SECOND; ++frame)
+	{
+		RunFrame();
+		begun += static_cast<int>(physics.GetContactsBegun().GetSize());
+		if (frame % FRAMES_PER_SECOND == 0)
+		{
+			ASSERT_EQ(ReadTouchesSoFar(), begun) << "frame " << frame;
+		}
+	}
+	EXPECT_EQ(ReadTouchesSoFar(), begun);
+	// Bodies bounced and tumbled into the pile: more contacts began than touch now.
+	EXPECT_GT(begun, static_cast<int>(GetEngineContactPairs().size()));
+
+	ShowScene(0);
+	ShowScene(SCENE);
+	RunFrame();
+	EXPECT_EQ(ReadTouchesSoFar(), 0) << "coming back counts afresh";
 }

@@ -30,6 +30,8 @@ namespace Vorn
 			VORN_CHECK(Owner != nullptr, "Component was not properly initialized.");
 			return Owner;
 		}
+		// False until the world attaches the component to an entity.
+		bool HasOwner() const { return Owner != nullptr; }
 
 		EntityTransform& GetTransform() const { return GetOwner()->GetTransform(); }
 

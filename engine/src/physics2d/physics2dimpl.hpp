@@ -7,6 +7,7 @@
 #include "math/quaternion.hpp"
 #include "math/vector.hpp"
 #include "physics2d/physics2dcontactlistener.hpp"
+#include "utils/uniqueid.hpp"
 
 #include <box2d/box2d.h>
 
@@ -14,6 +15,8 @@
 
 namespace Vorn
 {
+	class ComponentBase;
+
 	struct Physics2DWorldData
 	{
 		explicit Physics2DWorldData(const b2Vec2& gravity) : Box2DWorld(gravity) {}
@@ -28,6 +31,8 @@ namespace Vorn
 		b2FixtureDef FixtureDef;
 		b2Body* Body = nullptr;       // owned by the Box2D world
 		b2Fixture* Fixture = nullptr; // owned by the body; null until a collider is found
+		// The owner's id, taken when the fixture is made: contact events name it even while the body is destroyed.
+		UniqueID OwnerID;
 
 		// The local values the last write-back gave the entity under an unmoved root, and the X and Y angles they
 		// hold: an entity nobody touched since is recognised by these exact values, and its body need not be
@@ -38,4 +43,15 @@ namespace Vorn
 		Angle WrittenAngleX;
 		Angle WrittenAngleY;
 	};
+
+	// The restitution and friction getters and setters both colliders share; `type` is the collider's shape type.
+	namespace Collider2DSurface
+	{
+		float GetRestitution(const ComponentBase& collider, b2Shape::Type type, float stored);
+		float GetFriction(const ComponentBase& collider, b2Shape::Type type, bool hasFriction, float stored);
+		void SetRestitution(ComponentBase& collider, const char* colliderName, b2Shape::Type type, float& stored,
+		                    float restitution);
+		void SetFriction(ComponentBase& collider, const char* colliderName, b2Shape::Type type, bool& hasFriction,
+		                 float& stored, float friction);
+	} // namespace Collider2DSurface
 } // namespace Vorn

@@ -25,11 +25,14 @@ namespace Vorn
 
 		const Physics2DConfig& config = physics.Config;
 		b2World& box2DWorld = physics.ImplData->Box2DWorld;
+		physics.StartContactEvents(physics.AccumulatedTime >= config.TimeStep);
+		physics.IsStepping = true;
 		while (physics.AccumulatedTime >= config.TimeStep)
 		{
 			physics.AccumulatedTime -= config.TimeStep;
 			box2DWorld.Step(config.TimeStep, config.VelocityIterations, config.PositionIterations);
 		}
+		physics.IsStepping = false;
 
 		for (auto [body] : world->IterateComponents<RigidBody2DComponent>())
 			body->PullTransformFromBody(isRootAligned);

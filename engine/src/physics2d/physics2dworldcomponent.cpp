@@ -43,6 +43,38 @@ namespace Vorn
 
 	namespace
 	{
+		void AppendOnce(Dynarray<Physics2DWorldComponent::ContactEvent>& events,
+		                const Physics2DWorldComponent::ContactEvent& added)
+		{
+			for (const Physics2DWorldComponent::ContactEvent& event : events)
+				if (event.FirstEntity == added.FirstEntity && event.SecondEntity == added.SecondEntity)
+					return;
+			events.PushBack(added);
+		}
+	} // namespace
+
+	void Physics2DWorldComponent::AddContactEvent(bool hasBegun, UniqueID entityA, UniqueID entityB)
+	{
+		const ContactEvent event = entityA < entityB ? ContactEvent{entityA, entityB} : ContactEvent{entityB, entityA};
+		if (!IsStepping)
+			AppendOnce(PendingContactsEnded, event); // only ends happen outside a step
+		else
+			AppendOnce(hasBegun ? ContactsBegun : ContactsEnded, event);
+	}
+
+	void Physics2DWorldComponent::StartContactEvents(bool willStep)
+	{
+		ContactsBegun.Clear();
+		ContactsEnded.Clear();
+		if (!willStep)
+			return;
+		for (const ContactEvent& event : PendingContactsEnded)
+			AppendOnce(ContactsEnded, event);
+		PendingContactsEnded.Clear();
+	}
+
+	namespace
+	{
 		RigidBody2DComponent* GetBody(b2Fixture* fixture)
 		{
 			return reinterpret_cast<RigidBody2DComponent*>(fixture->GetUserData().pointer);
@@ -81,6 +113,7 @@ namespace Vorn
 
 		WorldComponent->GetOrCreateCollisions(bodyA).PushBack(Physics2DWorldComponent::Collision{bodyB, normal});
 		WorldComponent->GetOrCreateCollisions(bodyB).PushBack(Physics2DWorldComponent::Collision{bodyA, -normal});
+		WorldComponent->AddContactEvent(true, bodyA->GetImplData().OwnerID, bodyB->GetImplData().OwnerID);
 	}
 
 	void Physics2DContactListener::EndContact(b2Contact* contact)
@@ -89,5 +122,6 @@ namespace Vorn
 		RigidBody2DComponent* bodyB = GetBody(contact->GetFixtureB());
 		RemoveCollisionsWith(WorldComponent->GetOrCreateCollisions(bodyA), bodyB);
 		RemoveCollisionsWith(WorldComponent->GetOrCreateCollisions(bodyB), bodyA);
+		WorldComponent->AddContactEvent(false, bodyA->GetImplData().OwnerID, bodyB->GetImplData().OwnerID);
 	}
 } // namespace Vorn

@@ -216,19 +216,108 @@ namespace Vorn
 		if (ImplData->Fixture)
 			return;
 
-		const b2Shape* shape = nullptr;
+		// The collider's surface goes into a copy: the body's own friction stays for a collider that sets none.
+		b2FixtureDef fixtureDef = ImplData->FixtureDef;
+		const auto takeSurface = [&fixtureDef](const auto& collider)
+		{
+			fixtureDef.shape = collider.GetShape();
+			fixtureDef.restitution = collider.Restitution;
+			if (collider.HasFriction)
+				fixtureDef.friction = collider.Friction;
+		};
 		if (const Box2DColliderComponent* box = GetSibling<Box2DColliderComponent>())
-			shape = box->GetShape();
+			takeSurface(*box);
 		else if (const Circle2DColliderComponent* circle = GetSibling<Circle2DColliderComponent>())
-			shape = circle->GetShape();
-		if (!shape)
+			takeSurface(*circle);
+		if (!fixtureDef.shape)
 		{
 			gConsole.LogError("There is no collider on rigidbody!");
 			return;
 		}
 
-		ImplData->FixtureDef.shape = shape;
-		ImplData->Fixture = ImplData->Body->CreateFixture(&ImplData->FixtureDef);
+		ImplData->FixtureDef.shape = fixtureDef.shape;
+		ImplData->OwnerID = GetOwner()->GetID();
+		ImplData->Fixture = ImplData->Body->CreateFixture(&fixtureDef);
 		VORN_CHECK(ImplData->Fixture != nullptr, "Fixture failed to create!");
 	}
+
+	namespace Collider2DSurface
+	{
+		namespace
+		{
+			bool IsValid(const ComponentBase& collider, const char* colliderName, const char* what, float value)
+			{
+				if (std::isfinite(value) && value >= 0.0f)
+					return true;
+				const String owner = collider.HasOwner() ? collider.GetOwner()->GetID().ToString() : String("none");
+				gConsole.LogError("{} of entity {}: refused the {} {}; it must be finite and not negative",
+				                  colliderName, owner, what, value);
+				return false;
+			}
+
+			b2Fixture* FindFixture(const ComponentBase& collider, b2Shape::Type type)
+			{
+				if (!collider.HasOwner())
+					return nullptr;
+				const RigidBody2DComponent* body = collider.GetSibling<RigidBody2DComponent>();
+				b2Fixture* fixture = body ? body->GetImplData().Fixture : nullptr;
+				return fixture && fixture->GetType() == type ? fixture : nullptr;
+			}
+
+			// Box2D mixes the two fixtures' values when a contact begins; contacts already there mix them again.
+			void RefreshContacts(b2Fixture& fixture)
+			{
+				for (b2ContactEdge* edge = fixture.GetBody()->GetContactList(); edge; edge = edge->next)
+				{
+					edge->contact->ResetRestitution();
+					edge->contact->ResetFriction();
+				}
+			}
+		} // namespace
+
+		float GetRestitution(const ComponentBase& collider, b2Shape::Type type, float stored)
+		{
+			const b2Fixture* fixture = FindFixture(collider, type);
+			return fixture ? fixture->GetRestitution() : stored;
+		}
+
+		float GetFriction(const ComponentBase& collider, b2Shape::Type type, bool hasFriction, float stored)
+		{
+			if (const b2Fixture* fixture = FindFixture(collider, type))
+				return fixture->GetFriction();
+			if (hasFriction)
+				return stored;
+			// The friction the body would make the fixture with.
+			const RigidBody2DComponent* body =
+			    collider.HasOwner() ? collider.GetSibling<RigidBody2DComponent>() : nullptr;
+			return body ? body->GetImplData().FixtureDef.friction : b2FixtureDef().friction;
+		}
+
+		void SetRestitution(ComponentBase& collider, const char* colliderName, b2Shape::Type type, float& stored,
+		                    float restitution)
+		{
+			if (!IsValid(collider, colliderName, "restitution", restitution))
+				return;
+			stored = restitution;
+			if (b2Fixture* fixture = FindFixture(collider, type))
+			{
+				fixture->SetRestitution(restitution);
+				RefreshContacts(*fixture);
+			}
+		}
+
+		void SetFriction(ComponentBase& collider, const char* colliderName, b2Shape::Type type, bool& hasFriction,
+		                 float& stored, float friction)
+		{
+			if (!IsValid(collider, colliderName, "friction", friction))
+				return;
+			hasFriction = true;
+			stored = friction;
+			if (b2Fixture* fixture = FindFixture(collider, type))
+			{
+				fixture->SetFriction(friction);
+				RefreshContacts(*fixture);
+			}
+		}
+	} // namespace Collider2DSurface
 } // namespace Vorn

@@ -265,11 +265,14 @@ namespace Vorn
 		// objects where they were just put.
 		if (physics.GetAccumulatedTime() < physics.GetTimeStep())
 			dynamicsWorld.updateAabbs();
+		physics.ContactsBegun.Clear();
+		physics.ContactsEnded.Clear();
 		while (physics.GetAccumulatedTime() >= physics.GetTimeStep())
 		{
 			physics.SetAccumulatedTime(physics.GetAccumulatedTime() - physics.GetTimeStep());
 			// No sub-steps: exactly one internal step of TimeStep per call.
 			dynamicsWorld.stepSimulation(physics.GetTimeStep(), 0, 1.0f / 60.0f);
+			physics.CollectContactEvents();
 		}
 
 		for (auto [body] : world->IterateComponents<Rigidbody3DComponent>())

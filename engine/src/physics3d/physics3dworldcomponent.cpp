@@ -1,6 +1,9 @@
 #include "physics3d/physics3dworldcomponent.hpp"
 
+#include "ecs/entity.hpp"
 #include "physics3d/physics3dimpl.hpp"
+
+#include <map>
 
 VORN_DEFINE_WORLD_COMPONENT_TYPE(Vorn::Physics3DWorldComponent);
 
@@ -27,5 +30,58 @@ namespace Vorn
 	{
 		Gravity = gravity;
 		ImplData->DynamicsWorld->setGravity(ToBullet(gravity));
+	}
+
+	namespace
+	{
+		void AppendOnce(Dynarray<Physics3DWorldComponent::ContactEvent>& events,
+		                const Physics3DWorldComponent::ContactEvent& added)
+		{
+			for (const Physics3DWorldComponent::ContactEvent& event : events)
+				if (event.FirstEntity == added.FirstEntity && event.SecondEntity == added.SecondEntity)
+					return;
+			events.PushBack(added);
+		}
+	} // namespace
+
+	void Physics3DWorldComponent::CollectContactEvents()
+	{
+		std::map<std::pair<UniqueID, UniqueID>, ContactEvent> touching;
+		btDispatcher& dispatcher = *ImplData->Dispatcher;
+		for (int index = 0; index < dispatcher.getNumManifolds(); ++index)
+		{
+			const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(index);
+			const auto* entityA = static_cast<const Entity*>(manifold.getBody0()->getUserPointer());
+			const auto* entityB = static_cast<const Entity*>(manifold.getBody1()->getUserPointer());
+			if (manifold.getNumContacts() == 0 || !entityA || !entityB)
+				continue;
+
+			int deepest = 0;
+			for (int point = 1; point < manifold.getNumContacts(); ++point)
+				if (manifold.getContactPoint(point).getDistance() < manifold.getContactPoint(deepest).getDistance())
+					deepest = point;
+			const btManifoldPoint& contact = manifold.getContactPoint(deepest);
+			const bool isAFirst = entityA->GetID() < entityB->GetID();
+			ContactEvent event;
+			event.FirstEntity = isAFirst ? entityA->GetID() : entityB->GetID();
+			event.SecondEntity = isAFirst ? entityB->GetID() : entityA->GetID();
+			event.Point = FromBullet((contact.getPositionWorldOnA() + contact.getPositionWorldOnB()) * 0.5f);
+			// Bullet's normal points from B towards A.
+			event.Normal = FromBullet(isAFirst ? -contact.m_normalWorldOnB : contact.m_normalWorldOnB);
+			// A pair with several manifolds keeps its first.
+			touching.emplace(std::make_pair(event.FirstEntity, event.SecondEntity), event);
+		}
+
+		for (const auto& [pair, event] : touching)
+			if (TouchingPairs.count(pair) == 0)
+				AppendOnce(ContactsBegun, event);
+		for (const std::pair<UniqueID, UniqueID>& pair : TouchingPairs)
+			if (touching.count(pair) == 0)
+				AppendOnce(ContactsEnded,
+				           ContactEvent{pair.first, pair.second, Vector(0.0f, 0.0f, 0.0f), Vector(0.0f, 0.0f, 0.0f)});
+
+		TouchingPairs.clear();
+		for (const auto& entry : touching)
+			TouchingPairs.insert(entry.first);
 	}
 } // namespace Vorn

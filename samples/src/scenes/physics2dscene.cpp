@@ -87,6 +87,8 @@ namespace VornSamples
 				    context.AddTextLine(context.GetFirstFreeTextRow(), String(), Color(0.7f, 1.0f, 0.7f))->GetOwner());
 				ShownBodyCount = -1;
 				ShownContactCount = -1;
+				TouchesBegun = 0;
+				ShownTouchesBegun = -1;
 			}
 
 			void Update(SceneContext& context) override
@@ -112,6 +114,8 @@ namespace VornSamples
 					if (velocity.LengthSquared() > ARROW_MIN_SPEED * ARROW_MIN_SPEED)
 						DebugDrawSystem::DrawArrow(world, position, velocity * ARROW_SECONDS, ARROW_COLOR);
 				}
+				TouchesBegun +=
+				    static_cast<int>(world->GetWorldComponent<Physics2DWorldComponent>()->GetContactsBegun().GetSize());
 				ShowCounter(world);
 			}
 
@@ -135,7 +139,8 @@ namespace VornSamples
 				DeferredTaskSystem::AddComponentImmediate<RigidBody2DComponent>(world, wall, world,
 				                                                                eRigidBody2DType::STATIC, 0.0f, 0.5f);
 				DeferredTaskSystem::AddComponentImmediate<Box2DColliderComponent>(world, wall,
-				                                                                  Vector(width, height, 0.0f));
+				                                                                  Vector(width, height, 0.0f))
+				    ->SetFriction(WALL_FRICTION);
 				Walls.PushBack(SafePtr<Entity>(wall));
 			}
 
@@ -188,14 +193,16 @@ namespace VornSamples
 					body = context.SpawnMesh("Models/Cube.obj", position,
 					                         Vector(width * 0.5f, height * 0.5f, SLAB_HALF_DEPTH), BOX_MATERIAL);
 					DeferredTaskSystem::AddComponentImmediate<Box2DColliderComponent>(world, body,
-					                                                                  Vector(width, height, 0.0f));
+					                                                                  Vector(width, height, 0.0f))
+					    ->SetRestitution(BODY_RESTITUTION);
 				}
 				else
 				{
 					const float radius = std::uniform_real_distribution<float>(0.25f, 0.4f)(Random);
 					body = context.SpawnMesh("Models/Sphere.obj", position, Vector(radius, radius, SLAB_HALF_DEPTH),
 					                         CIRCLE_MATERIAL);
-					DeferredTaskSystem::AddComponentImmediate<Circle2DColliderComponent>(world, body, radius);
+					DeferredTaskSystem::AddComponentImmediate<Circle2DColliderComponent>(world, body, radius)
+					    ->SetRestitution(BODY_RESTITUTION);
 				}
 				RigidBody2DComponent* rigidBody = DeferredTaskSystem::AddComponentImmediate<RigidBody2DComponent>(
 				    world, body, world, eRigidBody2DType::DYNAMIC, 1.0f, 0.4f);
@@ -270,13 +277,15 @@ namespace VornSamples
 					return;
 				const int bodyCount = static_cast<int>(Bodies.GetSize());
 				const int contactCount = CountContacts(world);
-				if (bodyCount == ShownBodyCount && contactCount == ShownContactCount)
+				if (bodyCount == ShownBodyCount && contactCount == ShownContactCount &&
+				    TouchesBegun == ShownTouchesBegun)
 					return;
 				ShownBodyCount = bodyCount;
 				ShownContactCount = contactCount;
-				line->GetComponent<ScreenSpaceTextComponent>()->SetText(String("Bodies: ") + String::From(bodyCount) +
-				                                                        " of " + String::From(MAX_BODIES) +
-				                                                        "   Contacts: " + String::From(contactCount));
+				ShownTouchesBegun = TouchesBegun;
+				line->GetComponent<ScreenSpaceTextComponent>()->SetText(
+				    String("Bodies: ") + String::From(bodyCount) + " of " + String::From(MAX_BODIES) +
+				    "   Contacts: " + String::From(contactCount) + "   Touches so far: " + String::From(TouchesBegun));
 			}
 
 			std::mt19937 Random;
@@ -288,6 +297,9 @@ namespace VornSamples
 			SafePtr<Entity> CounterLine;
 			int ShownBodyCount = -1;
 			int ShownContactCount = -1;
+			// Contacts begun since the scene was shown, walls included: the sum of the engine's per-frame lists.
+			int TouchesBegun = 0;
+			int ShownTouchesBegun = -1;
 		};
 	} // namespace
 

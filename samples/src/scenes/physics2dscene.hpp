@@ -15,4 +15,10 @@ namespace VornSamples::Physics2DSceneLayout
 	inline constexpr int POURED_BY_SPACE = 10;
 	// Past this many bodies a drop lifts the oldest body instead of making a new one; the container holds them all.
 	inline constexpr int MAX_BODIES = 100;
+
+	// Every poured body bounces a little; Box2D bounces only contacts that meet faster than 1 unit per second, so
+	// the pile still comes to rest.
+	inline constexpr float BODY_RESTITUTION = 0.3f;
+	// The container's walls and floor grip what rests on them.
+	inline constexpr float WALL_FRICTION = 0.5f;
 } // namespace VornSamples::Physics2DSceneLayout
