@@ -585,8 +585,10 @@ namespace
 		const char* Name;
 		bool IsOneShot;
 		Vector Position;
-		int LouderChannel;  // 0 left, 1 right
-		double LouderLevel; // at least
+		float Gain;
+		int LouderChannel; // 0 left, 1 right
+		// The louder channel's level, within a tenth.
+		double LouderLevel;
 	};
 
 	void PrintTo(const SideCase& side, std::ostream* stream) { *stream << side.Name; }
@@ -595,13 +597,17 @@ namespace
 	{
 	};
 
+	// The half-scale tone panned fully to one side measures about 0.356 there.
+	constexpr double FULL_SIDE_LEVEL = 0.356;
+
 	const SideCase SIDE_CASES[] = {
-	    // Twenty units away, a one-shot is as loud as next to the camera (about 0.36 on its side, where OpenAL's
-	    // default distance rule would leave a twentieth of that).
-	    {"OneShotOnTheCamerasRight", true, Vector(-10.0f, 0.0f, 5.0f), 1, 0.3},
-	    {"OneShotOnTheCamerasLeft", true, Vector(30.0f, 0.0f, 5.0f), 0, 0.3},
+	    // Twenty units away, a one-shot is as loud as next to the camera, where OpenAL's default distance rule would
+	    // leave a twentieth of it.
+	    {"OneShotOnTheCamerasRight", true, Vector(-10.0f, 0.0f, 5.0f), 1.0f, 1, FULL_SIDE_LEVEL},
+	    {"OneShotOnTheCamerasLeft", true, Vector(30.0f, 0.0f, 5.0f), 1.0f, 0, FULL_SIDE_LEVEL},
+	    {"OneShotAtHalfGain", true, Vector(-10.0f, 0.0f, 5.0f), 0.5f, 1, FULL_SIDE_LEVEL / 2.0},
 	    // On the camera's right, but left of the origin looking down -Z; three units away, a third as loud.
-	    {"EmitterHeardAsFromTheOrigin", false, Vector(-3.0f, 0.0f, 0.0f), 0, 0.08},
+	    {"EmitterHeardAsFromTheOrigin", false, Vector(-3.0f, 0.0f, 0.0f), 1.0f, 0, FULL_SIDE_LEVEL / 3.0},
 	};
 } // namespace
 
@@ -617,7 +623,7 @@ TEST_P(SoundSystemSideTest, MonoSoundIsLouderOnItsSide)
 		    SpawnMainCamera(world, Vector(10.0f, 0.0f, 5.0f), Quaternion(Vector::UNIT_Y, Angle::FromDegrees(180.0f)));
 		    harness.RunFrame(10);
 		    if (side.IsOneShot)
-			    SoundSystem::PlayOneShot(world, MONO_TONE.c_str(), eResourceSource::NONE, side.Position);
+			    SoundSystem::PlayOneShot(world, MONO_TONE.c_str(), eResourceSource::NONE, side.Position, side.Gain);
 		    else
 		    {
 			    Entity* entity = DeferredTaskSystem::SpawnEntityImmediate(world);
@@ -635,7 +641,7 @@ TEST_P(SoundSystemSideTest, MonoSoundIsLouderOnItsSide)
 	ASSERT_LT(last, wave.Samples.size() / 2) << "no tone in the mix";
 	const double louder = ChannelLevel(wave, side.LouderChannel, first, last);
 	EXPECT_GT(louder, 1.5 * ChannelLevel(wave, 1 - side.LouderChannel, first, last));
-	EXPECT_GT(louder, side.LouderLevel);
+	EXPECT_NEAR(louder, side.LouderLevel, side.LouderLevel / 10.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, SoundSystemSideTest, ::testing::ValuesIn(SIDE_CASES),
