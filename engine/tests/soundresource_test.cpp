@@ -26,6 +26,20 @@ namespace
 	const std::string MONO_TONE = VORN_TEST_SOUNDS_PATH "tone_mono.ogg";
 	const std::string STEREO_TONE = VORN_TEST_SOUNDS_PATH "tone_stereo.ogg";
 
+	// Sounds whose whole file fits in one decoder chunk, with their channels, rate and length.
+	const struct ShortSound
+	{
+		std::string Path;
+		int Channels;
+		long SampleRate;
+		double Seconds;
+	} SHORT_SOUNDS[] = {
+	    {VORN_TEST_SOUNDS_PATH "blip_mono_0.02.ogg", 1, 44100, 0.02},
+	    {VORN_TEST_SOUNDS_PATH "blip_mono_0.06.ogg", 1, 44100, 0.06},
+	    {VORN_TEST_SOUNDS_PATH "blip_mono_0.1.ogg", 1, 44100, 0.1},
+	    {VORN_TEST_SOUNDS_PATH "blip_stereo_0.06.ogg", 2, 22050, 0.06},
+	};
+
 	std::string ReadBytes(const std::string& path) { return ReadFile(path); }
 
 	const u8* Bytes(const std::string& file) { return reinterpret_cast<const u8*>(file.data()); }
@@ -249,6 +263,66 @@ TEST(OggVorbisDecoderTest, StereoToneMatchesLibvorbisfileWithinOneStep)
 	EXPECT_NEAR(*std::max_element(decoded.begin(), decoded.end()), 16384, 400);
 }
 
+// A file of at most one chunk is fed whole and decoded like any other.
+TEST(OggVorbisDecoderTest, ShortSoundsOfOneChunkDecodeToTheSamplesLibvorbisfileGives)
+{
+	for (const ShortSound& shortSound : SHORT_SOUNDS)
+	{
+		SCOPED_TRACE(shortSound.Path);
+		const std::string file = ReadBytes(shortSound.Path);
+		ASSERT_GT(file.size(), 0u);
+		ASSERT_LE(file.size(), 4096u) << "the sound must fit one chunk";
+
+		const DecodedSound sound = DecodeOggVorbis(Bytes(file), file.size());
+		const std::vector<i16> reference = DecodeWithVorbisFile(shortSound.Path);
+
+		EXPECT_EQ(sound.Channels, shortSound.Channels);
+		EXPECT_EQ(sound.SampleRate, shortSound.SampleRate);
+		const std::vector<i16> decoded = AsSamples(sound);
+		ASSERT_EQ(decoded.size(), reference.size());
+		EXPECT_NEAR(static_cast<double>(decoded.size()),
+		            shortSound.Seconds * static_cast<double>(shortSound.SampleRate * shortSound.Channels), 2.0);
+		int largestDifference = 0;
+		for (std::size_t index = 0; index < decoded.size(); ++index)
+			largestDifference = std::max(largestDifference, std::abs(decoded[index] - reference[index]));
+		EXPECT_LE(largestDifference, 1);
+		EXPECT_GT(*std::max_element(decoded.begin(), decoded.end()), 8000) << "the tone is there, not silence";
+	}
+}
+
+// A short file cut before its headers are whole fails instead of decoding to nothing.
+TEST(OggVorbisDecoderTest, ShortFileCutInsideItsHeadersFailsForWantOfHeaders)
+{
+	const std::string blip = ReadBytes(SHORT_SOUNDS[1].Path);
+	const std::vector<std::string> pages = SplitPages(blip);
+	ASSERT_GE(pages.size(), 3u);
+	const struct
+	{
+		const char* Name;
+		std::string File;
+	} cases[] = {
+	    {"empty", ""},
+	    {"cut inside the first page", blip.substr(0, pages[0].size() / 2)},
+	    {"first page only", pages[0]},
+	    {"cut inside the codebooks", blip.substr(0, pages[0].size() + pages[1].size() - 10)},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Name);
+		ConsoleCapture console;
+		try
+		{
+			DecodeOggVorbis(Bytes(c.File), c.File.size());
+			ADD_FAILURE() << "no exception";
+		}
+		catch (const OggDecoderException& exception)
+		{
+			EXPECT_STREQ(exception.what(), "End of file before finding all Vorbis headers!");
+		}
+		EXPECT_TRUE(console.Contains("[DEBUG] End of file before finding all Vorbis headers!\n")) << console.GetText();
+	}
+}
+
 // Each broken file gives its message (logged, and the exception's text) and never more than that.
 TEST(OggVorbisDecoderTest, BrokenStreamsFailWithTheirMessage)
 {
@@ -413,18 +487,34 @@ TEST_F(SoundResourceTest, MonoAndStereoFilesFillSixteenBitBuffersOfTheirDuration
 	}
 }
 
-TEST_F(SoundResourceTest, FileOfOneChunkOrLessGivesAnEmptyBufferAndNoLogLine)
+TEST_F(SoundResourceTest, FileOfOneChunkOrLessFillsItsBufferLikeAnyOther)
 {
-	WriteFile("short.ogg", ReadBytes(MONO_TONE).substr(0, 4096));
+	for (const ShortSound& shortSound : SHORT_SOUNDS)
+	{
+		SCOPED_TRACE(shortSound.Path);
+		SoundResource* sound = ResourceManager<SoundResource>::Load(shortSound.Path.c_str(), eResourceSource::NONE);
+		ASSERT_NE(sound, nullptr);
+		ASSERT_NE(sound->GetBufferID(), 0u);
+		EXPECT_EQ(BufferValue(sound, AL_CHANNELS), shortSound.Channels);
+		EXPECT_EQ(BufferValue(sound, AL_FREQUENCY), shortSound.SampleRate);
+		EXPECT_EQ(static_cast<std::size_t>(BufferValue(sound, AL_SIZE)),
+		          DecodeWithVorbisFile(shortSound.Path).size() * sizeof(i16));
+		ResourceManager<SoundResource>::Release(sound);
+	}
+}
+
+TEST_F(SoundResourceTest, ShortFileWithoutItsHeadersIsAFailedLoadNotAnEmptySound)
+{
+	const std::string blip = ReadBytes(SHORT_SOUNDS[1].Path);
+	WriteFile("cut.ogg", blip.substr(0, SplitPages(blip)[0].size() + 100));
 	ConsoleCapture console;
 
-	SoundResource* sound = ResourceManager<SoundResource>::Load("short.ogg", eResourceSource::NONE);
+	EXPECT_EQ(ResourceManager<SoundResource>::Load("cut.ogg", eResourceSource::NONE), nullptr);
 
-	ASSERT_NE(sound, nullptr);
-	EXPECT_NE(sound->GetBufferID(), 0u);
-	EXPECT_EQ(BufferValue(sound, AL_SIZE), 0);
-	EXPECT_EQ(console.GetText(), "[INFO] ResourceManager: Loading: short.ogg\n");
-	ResourceManager<SoundResource>::Release(sound);
+	EXPECT_TRUE(console.Contains(
+	    "[ERROR] ResourceManager: cut.ogg could not be loaded: End of file before finding all Vorbis headers!\n"))
+	    << console.GetText();
+	EXPECT_TRUE(console.Contains("[ERROR] Resource loading failed! cut.ogg\n"));
 }
 
 TEST_F(SoundResourceTest, FailedLoadsAreLoggedWithTheFileAndGiveNull)

@@ -8,6 +8,9 @@
 #include "ecs/world.hpp"
 #include "fixtures/consolecapture.hpp"
 #include "fixtures/testengine.hpp"
+#include "math/quaternion.hpp"
+#include "rendering/camera/cameracomponent.hpp"
+#include "rendering/viewportworldcomponent.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +35,27 @@ namespace
 {
 	const std::string MONO_TONE = VORN_TEST_SOUNDS_PATH "tone_mono.ogg";
 	const std::string STEREO_TONE = VORN_TEST_SOUNDS_PATH "tone_stereo.ogg";
+	const std::string BLIP = VORN_TEST_SOUNDS_PATH "blip_mono_0.1.ogg";
+
+	// A new camera entity shown in viewport 0, in place of the one the harness put there.
+	Entity* SpawnMainCamera(World* world, const Vector& position, const Quaternion& rotation)
+	{
+		Entity* entity = DeferredTaskSystem::SpawnEntityImmediate(world);
+		entity->GetTransform().SetGlobalTranslation(position);
+		entity->GetTransform().SetGlobalRotation(rotation);
+		CameraComponent* camera = DeferredTaskSystem::AddComponentImmediate<CameraComponent>(
+		    world, entity, Angle::FromDegrees(60.0f), 0.1f, 1000.0f);
+		world->GetWorldComponent<ViewportWorldComponent>()->SetCamera(0, camera);
+		return entity;
+	}
+
+	std::size_t CountOccurrences(const std::string& text, const std::string& part)
+	{
+		std::size_t count = 0;
+		for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+			++count;
+		return count;
+	}
 
 	// An engine on OpenAL Soft's silent null driver (which plays in real time, so offsets move) with emitters on
 	// entities under the world's root.
@@ -349,6 +373,139 @@ TEST_F(SoundSystemTest, ActiveListenerCarriesItsEntityTransformAndGainToOpenAL)
 	EXPECT_FLOAT_EQ(gain, 1.0f);
 }
 
+TEST_F(SoundSystemTest, ListenerIsTheGamesListenerElseTheMainCameraElseOpenALsDefault)
+{
+	SpawnMainCamera(GetWorld(), Vector(5.0f, 1.0f, 2.0f), Quaternion(Vector::UNIT_Y, Angle::FromDegrees(90.0f)));
+	Entity* listener = DeferredTaskSystem::SpawnEntityImmediate(GetWorld());
+	GetWorld()->AddComponent<SoundListenerComponent>(listener, GetWorld()->GetWorldComponent<SoundWorldComponent>());
+	listener->GetTransform().SetGlobalTranslation(Vector(-7.0f, 0.0f, 0.0f));
+	Entity* emitter = SpawnEmitter(MONO_TONE, Vector(-4.0f, 0.5f, 2.0f));
+
+	const struct
+	{
+		const char* Name;
+		std::function<void()> Change;
+		Vector Position;
+		float ForwardX;
+		ALint IsEmitterRelative;
+	} cases[] = {
+	    // Turned a quarter about Y, the camera looks down -X. Emitters stay heard as from the origin.
+	    {"the main camera", [] {}, Vector(5.0f, 1.0f, 2.0f), -1.0f, AL_TRUE},
+	    {"the game's listener", [&] { SoundSystem::ActivateListener(GetWorld(), listener); }, Vector(-7.0f, 0.0f, 0.0f),
+	     0.0f, AL_FALSE},
+	    {"the camera again", [&] { SoundSystem::DeactivateListener(GetWorld(), listener); }, Vector(5.0f, 1.0f, 2.0f),
+	     -1.0f, AL_TRUE},
+	    {"no camera", [&] { GetWorld()->GetWorldComponent<ViewportWorldComponent>()->RemoveViewport(0); },
+	     Vector(0.0f, 0.0f, 0.0f), 0.0f, AL_TRUE},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Name);
+		c.Change();
+		Harness.RunFrame(10);
+		ALfloat position[3] = {};
+		alGetListenerfv(AL_POSITION, position);
+		EXPECT_FLOAT_EQ(position[0], c.Position.x);
+		EXPECT_FLOAT_EQ(position[1], c.Position.y);
+		EXPECT_FLOAT_EQ(position[2], c.Position.z);
+		ALfloat orientation[6] = {};
+		alGetListenerfv(AL_ORIENTATION, orientation);
+		EXPECT_NEAR(orientation[0], c.ForwardX, 1e-5f);
+		EXPECT_NEAR(orientation[4], 1.0f, 1e-5f);
+		EXPECT_EQ(SourceInt(emitter, AL_SOURCE_RELATIVE), c.IsEmitterRelative);
+		ALfloat source[3] = {};
+		alGetSourcefv(Source(emitter), AL_POSITION, source);
+		EXPECT_FLOAT_EQ(source[0], -4.0f) << "emitters keep their entity's position";
+	}
+}
+
+TEST_F(SoundSystemTest, OneShotsNeverExceedTheBoundAndTheOldestMakesWay)
+{
+	constexpr std::size_t EXTRA = 3;
+	std::vector<std::string> paths;
+	for (std::size_t index = 0; index < SoundWorldComponent::MAX_ONE_SHOTS + EXTRA; ++index)
+	{
+		paths.push_back("shot" + std::to_string(index) + ".ogg");
+		WriteFile(paths.back(), ReadFile(MONO_TONE));
+	}
+	const SoundWorldComponent* sound = GetWorld()->GetWorldComponent<SoundWorldComponent>();
+
+	for (const std::string& path : paths)
+	{
+		SoundSystem::PlayOneShot(GetWorld(), path.c_str(), eResourceSource::NONE, Vector(1.0f, 0.0f, 0.0f));
+		EXPECT_LE(sound->GetPlayingOneShotCount(), SoundWorldComponent::MAX_ONE_SHOTS);
+	}
+
+	// The one-second sounds all still play: the first ones were stopped to make room, and their sounds let go.
+	EXPECT_EQ(sound->GetPlayingOneShotCount(), SoundWorldComponent::MAX_ONE_SHOTS);
+	for (std::size_t index = 0; index < paths.size(); ++index)
+		EXPECT_EQ(Impl::gALSoundResourcesMap.count(paths[index].c_str()), index < EXTRA ? 0u : 1u) << paths[index];
+	EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+TEST_F(SoundSystemTest, OneShotHoldsItsSoundUntilTheSoundPhaseAfterItEnds)
+{
+	// An emitter of the same sound shows the one-shot's own reference.
+	Entity* emitter = SpawnEmitter(BLIP);
+	SoundResource* blip = emitter->GetComponent<SoundEmitterComponent>()->GetResource();
+	ASSERT_NE(blip, nullptr);
+	const SoundWorldComponent* sound = GetWorld()->GetWorldComponent<SoundWorldComponent>();
+
+	SoundSystem::PlayOneShot(GetWorld(), BLIP.c_str(), eResourceSource::NONE, Vector(0.0f, 0.0f, -2.0f), 0.5f);
+	EXPECT_EQ(sound->GetPlayingOneShotCount(), 1u);
+	EXPECT_EQ(blip->GetRefCount(), 2u);
+
+	const auto deadline = std::chrono::steady_clock::now() + 2s;
+	while (sound->GetPlayingOneShotCount() != 0 && std::chrono::steady_clock::now() < deadline)
+		std::this_thread::sleep_for(5ms);
+	ASSERT_EQ(sound->GetPlayingOneShotCount(), 0u) << "the tenth of a second never ended";
+	EXPECT_EQ(blip->GetRefCount(), 2u) << "given back in the sound phase, not before";
+	Harness.RunFrame(10);
+	EXPECT_EQ(blip->GetRefCount(), 1u);
+
+	// With no other holder the sound goes; its slot serves the next shot.
+	DeferredTaskSystem::DestroyEntityImmediate(GetWorld(), emitter);
+	SoundSystem::PlayOneShot(GetWorld(), BLIP.c_str(), eResourceSource::NONE, Vector(0.0f, 0.0f, -2.0f));
+	EXPECT_EQ(Impl::gALSoundResourcesMap.count(BLIP.c_str()), 1u);
+	std::this_thread::sleep_for(300ms);
+	Harness.RunFrame(10);
+	EXPECT_TRUE(Impl::gALSoundResourcesMap.empty());
+	EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+TEST_F(SoundSystemTest, OneShotOfASoundThatFailsToLoadIsLoggedOnceAndNeverPlays)
+{
+	WriteFile("noise.ogg", std::string(6000, 'n'));
+	for (const char* path : {"no/such/sound.ogg", "noise.ogg"})
+	{
+		SCOPED_TRACE(path);
+		ConsoleCapture console;
+		for (int frame = 0; frame < 5; ++frame)
+		{
+			SoundSystem::PlayOneShot(GetWorld(), path, eResourceSource::NONE, Vector(1.0f, 0.0f, 0.0f));
+			Harness.RunFrame(10);
+		}
+		EXPECT_EQ(CountOccurrences(console.GetText(), std::string("[ERROR] Resource loading failed! ") + path), 1u)
+		    << console.GetText();
+		EXPECT_EQ(CountOccurrences(console.GetText(), std::string("[ERROR] ResourceManager: ") + path), 1u);
+		EXPECT_EQ(GetWorld()->GetWorldComponent<SoundWorldComponent>()->GetPlayingOneShotCount(), 0u);
+	}
+	EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+TEST_F(SoundSystemTest, WorldDestroyedWhileOneShotsPlayLetsGoOfTheirSounds)
+{
+	SpawnEmitter(MONO_TONE);
+	for (std::size_t index = 0; index < SoundWorldComponent::MAX_ONE_SHOTS; ++index)
+		SoundSystem::PlayOneShot(GetWorld(), (index % 2 ? MONO_TONE : STEREO_TONE).c_str(), eResourceSource::NONE,
+		                         Vector(static_cast<float>(index), 0.0f, 0.0f));
+	ASSERT_EQ(Impl::gALSoundResourcesMap.size(), 2u);
+
+	Harness.DestroyEngine();
+
+	EXPECT_TRUE(Impl::gALSoundResourcesMap.empty());
+}
+
 TEST(SoundSystemDeathTest, UnknownDeviceNameStops)
 {
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -417,6 +574,108 @@ TEST(SoundSystemOutputTest, MonoEmitterToTheListenersLeftIsLouderOnTheLeftAndFol
 	ASSERT_LT(rightLast, wave.Samples.size() / 2) << "no tone in the mix";
 	EXPECT_GT(ChannelLevel(wave, 0, leftFirst, leftLast), 1.5 * ChannelLevel(wave, 1, leftFirst, leftLast));
 	EXPECT_GT(ChannelLevel(wave, 1, rightFirst, rightLast), 1.5 * ChannelLevel(wave, 0, rightFirst, rightLast));
+}
+
+namespace
+{
+	// Heard through the camera of viewport 0, at (10, 0, 5) and turned half round so that its right is world -X: a
+	// sound placed by the camera is heard on the camera's side, an emitter as from the origin, as it always was.
+	struct SideCase
+	{
+		const char* Name;
+		bool IsOneShot;
+		Vector Position;
+		float Gain;
+		int LouderChannel; // 0 left, 1 right
+		// The louder channel's level, within a tenth.
+		double LouderLevel;
+	};
+
+	void PrintTo(const SideCase& side, std::ostream* stream) { *stream << side.Name; }
+
+	class SoundSystemSideTest : public ::testing::TestWithParam<SideCase>
+	{
+	};
+
+	// The half-scale tone panned fully to one side measures about 0.356 there.
+	constexpr double FULL_SIDE_LEVEL = 0.356;
+
+	const SideCase SIDE_CASES[] = {
+	    // Twenty units away, a one-shot is as loud as next to the camera, where OpenAL's default distance rule would
+	    // leave a twentieth of it.
+	    {"OneShotOnTheCamerasRight", true, Vector(-10.0f, 0.0f, 5.0f), 1.0f, 1, FULL_SIDE_LEVEL},
+	    {"OneShotOnTheCamerasLeft", true, Vector(30.0f, 0.0f, 5.0f), 1.0f, 0, FULL_SIDE_LEVEL},
+	    {"OneShotAtHalfGain", true, Vector(-10.0f, 0.0f, 5.0f), 0.5f, 1, FULL_SIDE_LEVEL / 2.0},
+	    // On the camera's right, but left of the origin looking down -Z; three units away, a third as loud.
+	    {"EmitterHeardAsFromTheOrigin", false, Vector(-3.0f, 0.0f, 0.0f), 1.0f, 0, FULL_SIDE_LEVEL / 3.0},
+	};
+} // namespace
+
+TEST_P(SoundSystemSideTest, MonoSoundIsLouderOnItsSide)
+{
+	const SideCase side = GetParam();
+	const WaveFile wave = RecordInChildProcess(
+	    [side]
+	    {
+		    TestEngine harness;
+		    harness.Init();
+		    World* world = harness.GetWorld();
+		    SpawnMainCamera(world, Vector(10.0f, 0.0f, 5.0f), Quaternion(Vector::UNIT_Y, Angle::FromDegrees(180.0f)));
+		    harness.RunFrame(10);
+		    if (side.IsOneShot)
+			    SoundSystem::PlayOneShot(world, MONO_TONE.c_str(), eResourceSource::NONE, side.Position, side.Gain);
+		    else
+		    {
+			    Entity* entity = DeferredTaskSystem::SpawnEntityImmediate(world);
+			    entity->GetTransform().SetGlobalTranslation(side.Position);
+			    world->AddComponent<SoundEmitterComponent>(entity, MONO_TONE.c_str(), eResourceSource::NONE, false);
+			    SoundSystem::PlayEmitter(world, entity);
+		    }
+		    PlayFor(harness, 600ms);
+	    });
+
+	ASSERT_EQ(wave.Channels, 2);
+	const std::size_t start = FirstAudibleFrame(wave);
+	const std::size_t first = start + 2205;
+	const std::size_t last = start + 17640;
+	ASSERT_LT(last, wave.Samples.size() / 2) << "no tone in the mix";
+	const double louder = ChannelLevel(wave, side.LouderChannel, first, last);
+	EXPECT_GT(louder, 1.5 * ChannelLevel(wave, 1 - side.LouderChannel, first, last));
+	EXPECT_NEAR(louder, side.LouderLevel, side.LouderLevel / 10.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, SoundSystemSideTest, ::testing::ValuesIn(SIDE_CASES),
+                         [](const ::testing::TestParamInfo<SideCase>& info) { return info.param.Name; });
+
+TEST(SoundSystemSilentTest, OneShotsWithoutADeviceDoNothingAndSayNothing)
+{
+	const std::string previous = std::getenv("ALSOFT_DRIVERS") ? std::getenv("ALSOFT_DRIVERS") : "";
+	const std::string previousStyle = GTEST_FLAG_GET(death_test_style);
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+
+	EXPECT_EXIT(
+	    {
+		    TestEngine harness;
+		    harness.Init();
+		    World* world = harness.GetWorld();
+		    ConsoleCapture frames;
+		    for (int frame = 0; frame < 100; ++frame)
+		    {
+			    SoundSystem::PlayOneShot(world, MONO_TONE.c_str(), eResourceSource::NONE, Vector(1.0f, 0.0f, 0.0f));
+			    SoundSystem::PlayOneShot(world, "no/such/sound.ogg", eResourceSource::NONE, Vector(), 0.5f);
+			    harness.RunFrame(16);
+		    }
+		    const std::size_t playing = world->GetWorldComponent<SoundWorldComponent>()->GetPlayingOneShotCount();
+		    const bool isAnyLoaded = !Impl::gALSoundResourcesMap.empty();
+		    harness.DestroyEngine();
+		    std::fprintf(stderr, "frames=[%s] playing=%zu loaded=%d\n", frames.GetText().c_str(), playing, isAnyLoaded);
+		    std::exit(0);
+	    },
+	    ::testing::ExitedWithCode(0), "frames=\\[\\] playing=0 loaded=0");
+
+	setenv("ALSOFT_DRIVERS", previous.c_str(), 1);
+	GTEST_FLAG_SET(death_test_style, previousStyle);
 }
 
 TEST(SoundSystemSilentTest, WithoutADeviceEverythingRunsAndSoundIsOffIsSaidOnce)

@@ -1,3 +1,4 @@
+#include "audio/oggvorbisdecoder.hpp"
 #include "audio/soundemittercomponent.hpp"
 #include "audio/soundresource.hpp"
 #include "audio/soundsystem.hpp"
@@ -43,6 +44,35 @@ namespace
 		}
 
 		bool IsPlaying() { return SoundSystem::IsEmmiterActive(GetWorld(), GetEmitter()); }
+
+		std::size_t CountPlayingOneShots()
+		{
+			return GetWorld()->GetWorldComponent<SoundWorldComponent>()->GetPlayingOneShotCount();
+		}
+
+		// The small spheres beside the circle, by their place left to right as the camera sees them (its right is
+		// world +X, looking down).
+		std::vector<Entity*> GetClickMarkers()
+		{
+			std::vector<Entity*> markers;
+			for (auto [mesh] : GetWorld()->IterateComponents<MeshRenderingComponent>())
+			{
+				Entity* entity = mesh->GetOwner();
+				if (entity != GetEmitter() && std::abs(entity->GetTransform().GetGlobalScale().x - 0.1f) < 1e-4f)
+					markers.push_back(entity);
+			}
+			std::sort(
+			    markers.begin(), markers.end(),
+			    [](Entity* a, Entity* b)
+			    { return a->GetTransform().GetGlobalTranslation().x < b->GetTransform().GetGlobalTranslation().x; });
+			return markers;
+		}
+
+		static bool IsGlowing(Entity* marker)
+		{
+			const Color& emissive = marker->GetComponent<MeshRenderingComponent>()->GetMaterial(0).Emissive;
+			return emissive.r + emissive.g + emissive.b > 0.0f;
+		}
 
 		// Runs frames for about `seconds` of real time: OpenAL plays in real time, whatever the engine's clock says.
 		void PlayFor(double seconds)
@@ -169,6 +199,60 @@ TEST_F(AudioSceneTest, SoundThatDoesNotLoopStopsAtItsEndAndOneThatLoopsPlaysOn)
 	EXPECT_TRUE(HasText("State: playing"));
 }
 
+TEST_F(AudioSceneTest, ArrowKeysPlayAClickOnceBesideTheListenerOnThatSide)
+{
+	EXPECT_TRUE(HasText("Left/Right: a click on that side"));
+	const std::vector<Entity*> markers = GetClickMarkers();
+	ASSERT_EQ(markers.size(), 2u);
+	const Vector listener = GetContext().GetCamera()->GetTransform().GetGlobalTranslation();
+	EXPECT_LT(markers[0]->GetTransform().GetGlobalTranslation().x, listener.x - 1.0f);
+	EXPECT_GT(markers[1]->GetTransform().GetGlobalTranslation().x, listener.x + 1.0f);
+
+	const struct
+	{
+		eKey Key;
+		int GlowingMarker;
+	} cases[] = {{eKey::LEFT, 0}, {eKey::RIGHT, 1}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.GlowingMarker == 0 ? "left" : "right");
+		EXPECT_FALSE(IsGlowing(markers[0]));
+		EXPECT_FALSE(IsGlowing(markers[1]));
+
+		PressKey(c.Key);
+
+		// The click is a sixteenth of a second: it may already have ended by the frame after the press.
+		EXPECT_LE(CountPlayingOneShots(), 1u);
+		EXPECT_TRUE(IsGlowing(markers[c.GlowingMarker]));
+		EXPECT_FALSE(IsGlowing(markers[1 - c.GlowingMarker]));
+		EXPECT_EQ(CountComponents<SoundEmitterComponent>(), 1u) << "a one-shot needs no emitter";
+		EXPECT_FALSE(IsPlaying()) << "the hum is left alone";
+
+		// Once it has ended, the click and its sound are let go, and the marker dims.
+		PlayFor(0.4);
+		EXPECT_EQ(CountPlayingOneShots(), 0u);
+		EXPECT_EQ(Impl::gALSoundResourcesMap.count("Sounds/Click.ogg"), 0u);
+		RunFrames(FRAMES_PER_SECOND / 2);
+	}
+	// Each press loaded the click anew, since the one before had let it go.
+	const std::string loading = "[INFO] ResourceManager: Loading: " VORN_SAMPLES_ASSETS_PATH "Sounds/Click.ogg";
+	const std::string& log = Console.GetText();
+	EXPECT_NE(log.find(loading), std::string::npos) << log;
+	EXPECT_NE(log.find(loading), log.rfind(loading));
+	EXPECT_EQ(log.find("[ERROR] Resource loading failed! Sounds/Click.ogg"), std::string::npos);
+}
+
+TEST(AudioSceneAssetsTest, ClickFitsOneDecoderChunkAndStillDecodes)
+{
+	const std::string click = VornTests::ReadFile(VORN_SAMPLES_ASSETS_PATH "Sounds/Click.ogg");
+	ASSERT_GT(click.size(), 0u);
+	EXPECT_LE(click.size(), 4096u);
+	const DecodedSound sound = DecodeOggVorbis(reinterpret_cast<const u8*>(click.data()), click.size());
+	EXPECT_EQ(sound.Channels, 1) << "a stereo click would not be placed";
+	// A sixteenth of a second of 16-bit samples at 44100 Hz.
+	EXPECT_NEAR(static_cast<double>(sound.Pcm.size()), 0.06 * 44100 * 2, 4.0);
+}
+
 TEST_F(AudioSceneTest, LeavingTheSceneReleasesTheEmitterTheListenerAndTheSound)
 {
 	PressKey(eKey::L);
@@ -206,10 +290,12 @@ TEST_F(AudioSceneDeathTest, WithoutAnAudioDeviceTheSceneRunsSilentAndSaysSo)
 		    PressKey(eKey::P);
 		    PressKey(eKey::L);
 		    PressKey(eKey::UP);
+		    PressKey(eKey::LEFT);
+		    PressKey(eKey::RIGHT);
 		    RunFrames(64);
 		    const bool followsKeys = HasText("State: playing") && HasText("Loop: on") && HasText("Pitch: 1.1");
 		    ShowScene(0);
-		    const bool isReleased = CountComponents<SoundEmitterComponent>() == 0;
+		    const bool isReleased = CountComponents<SoundEmitterComponent>() == 0 && Impl::gALSoundResourcesMap.empty();
 		    std::fprintf(stderr, "silent=%d says=%d keys=%d released=%d\n", isSilent, saysSilent, followsKeys,
 		                 isReleased);
 		    std::exit(0);

@@ -95,15 +95,14 @@ namespace Vorn
 	{
 		DecodedSound sound;
 		DecoderStates states;
-		if (size <= Impl::OGG_CHUNK_BYTES)
-			return sound;
 
 		std::size_t readPosition = 0;
 		auto feedChunk = [&]()
 		{
 			const std::size_t count = std::min(Impl::OGG_CHUNK_BYTES, size - readPosition);
 			char* buffer = ogg_sync_buffer(&states.Sync, static_cast<long>(count));
-			std::memcpy(buffer, file + readPosition, count);
+			if (count > 0)
+				std::memcpy(buffer, file + readPosition, count);
 			ogg_sync_wrote(&states.Sync, static_cast<long>(count));
 			readPosition += count;
 		};
@@ -111,8 +110,14 @@ namespace Vorn
 
 		ogg_page page;
 		ogg_packet packet;
-		if (ogg_sync_pageout(&states.Sync, &page) != 1)
+		if (const int firstPage = ogg_sync_pageout(&states.Sync, &page); firstPage != 1)
+		{
+			// A short file that is all fed and still wants more data was cut inside its first page. A longer file
+			// always has more to feed here, so this only tells apart what the first chunk alone cannot.
+			if (firstPage == 0 && readPosition >= size)
+				Fail("End of file before finding all Vorbis headers!");
 			Fail("Input does not appear to be an Ogg bitstream.");
+		}
 		states.InitStream(ogg_page_serialno(&page));
 		if (ogg_stream_pagein(&states.Stream, &page) < 0)
 			Fail("Error reading first page of Ogg bitstream data.");

@@ -33,7 +33,7 @@ namespace Vorn
 
 	namespace Impl
 	{
-		// Files are fed to the decoder in chunks of this many bytes; a file no larger than one chunk is not decoded.
+		// Files are fed to the decoder in chunks of this many bytes; a file no larger than one chunk is fed whole.
 		constexpr std::size_t OGG_CHUNK_BYTES = 4096;
 		// Samples per conversion to 16 bits.
 		constexpr int CONVERSION_SAMPLES = 4096;
@@ -54,7 +54,7 @@ namespace Vorn
 		}
 	} // namespace Impl
 
-	// Decodes a whole Ogg Vorbis file held in memory, first logical stream only. Throws OggDecoderException on the
-	// stream errors that stop decoding; a file of at most OGG_CHUNK_BYTES bytes decodes to nothing.
+	// Decodes a whole Ogg Vorbis file held in memory, first logical stream only, whatever its size. Throws
+	// OggDecoderException on the stream errors that stop decoding, among them a file that ends inside its headers.
 	DecodedSound DecodeOggVorbis(const u8* file, std::size_t size);
 } // namespace Vorn

@@ -6,6 +6,8 @@
 #include "ecs/world.hpp"
 #include "engine.hpp"
 #include "math/quaternion.hpp"
+#include "rendering/camera/cameracomponent.hpp"
+#include "rendering/viewportworldcomponent.hpp"
 #include "utils/check.hpp"
 
 #include <al.h>
@@ -45,6 +47,44 @@ namespace Vorn
 			alListenerf(AL_GAIN, 1.0f);
 		}
 
+		// OpenAL's listener at the entity, looking down its -Z with its +Y up.
+		void PlaceListener(const EntityTransform& transform, float gain)
+		{
+			const Vector& position = transform.GetGlobalTranslation();
+			const Vector forward = transform.GetGlobalRotation() * Vector(0.0f, 0.0f, -1.0f);
+			const Vector up = transform.GetGlobalRotation() * Vector(0.0f, 1.0f, 0.0f);
+			const ALfloat orientation[] = {forward.x, forward.y, forward.z, up.x, up.y, up.z};
+			alListener3f(AL_POSITION, position.x, position.y, position.z);
+			alListenerfv(AL_ORIENTATION, orientation);
+			alListenerf(AL_GAIN, gain);
+		}
+
+		// Emitters are placed around the game's listener when there is one, else around the origin looking down -Z,
+		// which is where they were always heard from before the listener followed the camera.
+		void PlaceEmitter(const SoundWorldComponent& sound, const SoundEmitterComponent& emitter)
+		{
+			const Vector& position = emitter.GetTransform().GetGlobalTranslation();
+			alSourcei(emitter.GetEmitterID(), AL_SOURCE_RELATIVE, sound.GetActiveListener() ? AL_FALSE : AL_TRUE);
+			alSource3f(emitter.GetEmitterID(), AL_POSITION, position.x, position.y, position.z);
+		}
+
+		// Places the emitter now, so that a sound started before the next sound phase starts in the right place.
+		void PlaceBeforePlaying(World* world, Entity* entity)
+		{
+			const SoundWorldComponent* sound = GetSoundWorld(world);
+			if (sound && sound->IsSoundOn())
+				PlaceEmitter(*sound, *entity->GetComponent<SoundEmitterComponent>());
+		}
+
+		const CameraComponent* GetMainCamera(World* world)
+		{
+			const ViewportWorldComponent* viewports = world->GetWorldComponent<ViewportWorldComponent>();
+			if (!viewports)
+				return nullptr;
+			const auto found = viewports->GetViewports().find(0);
+			return found != viewports->GetViewports().end() ? found->second.GetCamera() : nullptr;
+		}
+
 		ALint GetSourceState(ALuint source)
 		{
 			ALint state = AL_INITIAL;
@@ -55,31 +95,33 @@ namespace Vorn
 
 	void SoundSystem::SoundPhase(World* world)
 	{
-		const SoundWorldComponent* sound = GetSoundWorld(world);
+		SoundWorldComponent* sound = GetSoundWorld(world);
 		if (!sound || !sound->IsSoundOn())
 			return;
 
+		sound->ReclaimEndedOneShots();
+
 		for (auto [emitter] : world->IterateComponents<SoundEmitterComponent>())
-		{
-			if (emitter->GetEmitterID() == 0)
-				continue;
-			const Vector& position = emitter->GetTransform().GetGlobalTranslation();
-			alSource3f(emitter->GetEmitterID(), AL_POSITION, position.x, position.y, position.z);
-		}
+			if (emitter->GetEmitterID() != 0)
+				PlaceEmitter(*sound, *emitter);
 
 		if (Entity* listenerEntity = sound->GetActiveListener())
 		{
-			const EntityTransform& transform = listenerEntity->GetTransform();
-			const Vector& position = transform.GetGlobalTranslation();
-			const Vector forward = transform.GetGlobalRotation() * Vector(0.0f, 0.0f, -1.0f);
-			const Vector up = transform.GetGlobalRotation() * Vector(0.0f, 1.0f, 0.0f);
-			const ALfloat orientation[] = {forward.x, forward.y, forward.z, up.x, up.y, up.z};
-			alListener3f(AL_POSITION, position.x, position.y, position.z);
-			alListenerfv(AL_ORIENTATION, orientation);
 			// The component may have been removed since the entity was activated.
 			const SoundListenerComponent* listener = listenerEntity->GetComponent<SoundListenerComponent>();
-			alListenerf(AL_GAIN, listener ? listener->GetGain() : 1.0f);
+			PlaceListener(listenerEntity->GetTransform(), listener ? listener->GetGain() : 1.0f);
 		}
+		else if (const CameraComponent* camera = GetMainCamera(world))
+			PlaceListener(camera->GetTransform(), 1.0f);
+		else
+			ResetListener();
+	}
+
+	void SoundSystem::PlayOneShot(World* world, const String& path, eResourceSource source, const Vector& position,
+	                              float gain)
+	{
+		if (SoundWorldComponent* sound = GetSoundWorld(world))
+			sound->PlayOneShot(path, source, position, gain);
 	}
 
 	void SoundSystem::SetDevice(const String& name)
@@ -100,16 +142,22 @@ namespace Vorn
 			alcMakeContextCurrent(static_cast<ALCcontext*>(sound->GetNativeContext()));
 	}
 
-	void SoundSystem::PlayEmitter(World*, Entity* entity)
+	void SoundSystem::PlayEmitter(World* world, Entity* entity)
 	{
 		if (const ALuint source = GetSource(entity); source != 0 && GetSourceState(source) != AL_PLAYING)
+		{
+			PlaceBeforePlaying(world, entity);
 			alSourcePlay(source);
+		}
 	}
 
-	void SoundSystem::ReplayEmitter(World*, Entity* entity)
+	void SoundSystem::ReplayEmitter(World* world, Entity* entity)
 	{
 		if (const ALuint source = GetSource(entity))
+		{
+			PlaceBeforePlaying(world, entity);
 			alSourcePlay(source);
+		}
 	}
 
 	void SoundSystem::PauseEmitter(World*, Entity* entity)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collections/dynarray.hpp"
+#include "math/vector.hpp"
 #include "resources/resourcemanager.hpp"
 #include "utils/string.hpp"
 
@@ -13,10 +14,18 @@ namespace Vorn
 
 	// Control of the world's sound. Emitter functions take an entity with a SoundEmitterComponent; listener functions
 	// one with a SoundListenerComponent. All of them do nothing when sound is off or the emitter has no sound.
+	//
+	// Who hears, placed anew in every sound phase: the active listener (ActivateListener) when the game chose one;
+	// otherwise the camera of the world's viewport 0 (its entity's position, looking down its -Z with +Y up);
+	// otherwise OpenAL's default listener at the origin looking down -Z. Emitters are placed around the active
+	// listener when there is one; without one they are heard as if from the origin looking down -Z, whatever the
+	// camera does. One-shots are always placed around whoever hears. Only mono sounds are placed: OpenAL plays a stereo
+	// sound as it is, from no direction.
 	namespace SoundSystem
 	{
-		// Engine phase: every emitter's source takes its entity's global position, and OpenAL's listener the active
-		// listener's position, orientation and gain.
+		// Engine phase: every emitter's source takes its entity's global position, OpenAL's listener takes the
+		// position, orientation and gain of whoever hears (see above), and one-shots that ended give back their
+		// source and sound.
 		void SoundPhase(World* world);
 
 		// Opens the named output device in place of the current one; contexts made on the old device stay there.
@@ -44,7 +53,17 @@ namespace Vorn
 		// True only while playing (not when paused).
 		bool IsEmmiterActive(World* world, Entity* entity);
 
-		// One listener per world: activating one replaces the previous; with none, OpenAL's defaults apply.
+		// Plays the sound once at `position` (world space) with `gain` (1 is the sound as recorded), without an
+		// entity. The world owns the playing source and gives it back, with its hold on the sound, in the first
+		// sound phase after the sound ends; at most SoundWorldComponent::MAX_ONE_SHOTS play at once, and one more
+		// stops the one started first. One-shots are panned by their direction from the listener but not made
+		// quieter by distance (a far 2D camera does not mute them). A sound that fails to load is logged once and
+		// not tried again in this world. Without sound this does nothing. Hold the sound yourself with
+		// ResourceManager<SoundResource>::Load to keep it decoded between shots.
+		void PlayOneShot(World* world, const String& path, eResourceSource source, const Vector& position,
+		                 float gain = 1.0f);
+
+		// One listener per world: activating one replaces the previous; with none, the camera of viewport 0 hears.
 		void ActivateListener(World* world, Entity* entity);
 		void DeactivateListener(World* world, Entity* entity);
 		void SetListenerGain(World* world, Entity* entity, float gain);

@@ -23,6 +23,8 @@ namespace VornSamples
 	namespace
 	{
 		const char* const SOUND_PATH = "Sounds/Hum.ogg";
+		// A short mono click, played once at a marker beside the circle with no emitter of its own.
+		const char* const CLICK_PATH = "Sounds/Click.ogg";
 
 		// The camera looks straight down on the emitter's circle, centred under it, so the whole circle is in
 		// view while the emitter's distance to the listener never changes.
@@ -31,6 +33,11 @@ namespace VornSamples
 		// Radians per second: once round in about six seconds.
 		constexpr float ORBIT_SPEED = 1.0f;
 		constexpr float EMITTER_RADIUS = 0.18f;
+		// The click markers, left and right of the circle on the camera's horizontal axis.
+		constexpr float CLICK_DISTANCE = 1.7f;
+		constexpr float CLICK_MARKER_RADIUS = 0.1f;
+		// How long a marker glows after its click.
+		constexpr float CLICK_GLOW_SECONDS = 0.25f;
 
 		// Pitch in tenths, so that steps add up exactly.
 		constexpr int PITCH_STEP_TENTHS = 1;
@@ -42,6 +49,7 @@ namespace VornSamples
 		const Color PAUSED_COLOR(0.9f, 0.8f, 0.3f, 1.0f);
 		const Color STOPPED_COLOR(0.5f, 0.5f, 0.55f, 1.0f);
 		const Color SILENT_COLOR(1.0f, 0.5f, 0.4f, 1.0f);
+		const Color CLICK_COLOR(0.35f, 0.8f, 1.0f, 1.0f);
 
 		enum class ePlayState
 		{
@@ -56,7 +64,8 @@ namespace VornSamples
 			const char* GetName() const override { return "Audio"; }
 			Dynarray<String> GetControls() const override
 			{
-				return {String("P: play   Space: pause   S: stop"), String("L: loop on/off   Up/Down: pitch")};
+				return {String("P: play   Space: pause   S: stop"), String("L: loop on/off   Up/Down: pitch"),
+				        String("Left/Right: a click on that side")};
 			}
 
 			void Build(SceneContext& context) override
@@ -66,6 +75,8 @@ namespace VornSamples
 				IsLooping = false;
 				PitchTenths = DEFAULT_PITCH_TENTHS;
 				OrbitAngle = 0.0f;
+				ClickGlowSeconds[0] = 0.0f;
+				ClickGlowSeconds[1] = 0.0f;
 
 				Entity* camera = context.GetCamera();
 				camera->GetTransform().SetGlobalRotation(Quaternion(Vector::UNIT_X, Angle::FromDegrees(-90.0f)));
@@ -106,6 +117,14 @@ namespace VornSamples
 				DeferredTaskSystem::AddComponentImmediate<SoundEmitterComponent>(world, emitter, SOUND_PATH,
 				                                                                 eResourceSource::GAME);
 				Emitter = SafePtr<Entity>(emitter);
+
+				for (int side = 0; side < 2; ++side)
+				{
+					const float radius = CLICK_MARKER_RADIUS;
+					ClickMarkers[side] = SafePtr<Entity>(context.SpawnMesh(
+					    "Models/Sphere.obj", GetClickPoint(context, side), Vector(radius, radius, radius), Material()));
+					ShowClickMarker(side);
+				}
 
 				const int row = context.GetFirstFreeTextRow();
 				StateLine = context.AddTextLine(row, "");
@@ -176,6 +195,21 @@ namespace VornSamples
 				}
 				ShowState();
 
+				// A click plays once at its marker: the camera hears it from that side.
+				const eKey CLICK_KEYS[] = {eKey::LEFT, eKey::RIGHT};
+				for (int side = 0; side < 2; ++side)
+				{
+					if (input.IsClicked(CLICK_KEYS[side]))
+					{
+						SoundSystem::PlayOneShot(world, CLICK_PATH, eResourceSource::GAME,
+						                         GetClickPoint(context, side));
+						ClickGlowSeconds[side] = CLICK_GLOW_SECONDS;
+					}
+					else
+						ClickGlowSeconds[side] = std::max(0.0f, ClickGlowSeconds[side] - context.GetDeltaSeconds());
+					ShowClickMarker(side);
+				}
+
 				// The orbit, and the line from its centre to the emitter.
 				const Vector centre = GetOrbitCentre(context);
 				constexpr int ORBIT_SEGMENTS = 48;
@@ -203,6 +237,8 @@ namespace VornSamples
 					world->RemoveComponent<SoundListenerComponent>(camera);
 				}
 				Emitter = SafePtr<Entity>();
+				ClickMarkers[0] = SafePtr<Entity>();
+				ClickMarkers[1] = SafePtr<Entity>();
 				StateLine = nullptr;
 				LoopLine = nullptr;
 				PitchLine = nullptr;
@@ -227,6 +263,22 @@ namespace VornSamples
 				       Vector(ORBIT_RADIUS * std::cos(OrbitAngle), 0.0f, ORBIT_RADIUS * std::sin(OrbitAngle));
 			}
 
+			// Side 0 is the camera's left, 1 its right, level with the circle.
+			static Vector GetClickPoint(const SceneContext& context, int side)
+			{
+				const Vector right = context.GetCamera()->GetTransform().GetGlobalRotation() * Vector(1.0f, 0.0f, 0.0f);
+				return GetOrbitCentre(context) + right * (side == 0 ? -CLICK_DISTANCE : CLICK_DISTANCE);
+			}
+
+			// A marker glows while its click is fresh.
+			void ShowClickMarker(int side)
+			{
+				const float glow = ClickGlowSeconds[side] > 0.0f ? 1.5f : 0.0f;
+				if (Entity* marker = ClickMarkers[side].Get())
+					SceneContext::SetMaterial(marker,
+					                          Material(GlowOf(CLICK_COLOR, glow), CLICK_COLOR, 0.4f, 0.0f, 0.5f));
+			}
+
 			void ShowState()
 			{
 				const char* const STATE_NAMES[] = {"stopped", "playing", "paused"};
@@ -248,6 +300,9 @@ namespace VornSamples
 			}
 
 			SafePtr<Entity> Emitter;
+			// Left, then right.
+			SafePtr<Entity> ClickMarkers[2];
+			float ClickGlowSeconds[2] = {0.0f, 0.0f};
 			ePlayState State = ePlayState::STOPPED;
 			bool IsLooping = false;
 			int PitchTenths = DEFAULT_PITCH_TENTHS;
