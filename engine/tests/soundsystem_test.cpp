@@ -443,33 +443,39 @@ TEST_F(SoundSystemTest, OneShotsNeverExceedTheBoundAndTheOldestMakesWay)
 	EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 
-TEST_F(SoundSystemTest, OneShotHoldsItsSoundUntilTheSoundPhaseAfterItEnds)
+TEST_F(SoundSystemTest, OneShotHoldsItsSoundUntilTheSoundPhaseAfterItEndsAndTheWorldKeepsItLoaded)
 {
-	// An emitter of the same sound shows the one-shot's own reference.
+	// An emitter of the same sound shows the one-shot's own references.
 	Entity* emitter = SpawnEmitter(BLIP);
 	SoundResource* blip = emitter->GetComponent<SoundEmitterComponent>()->GetResource();
 	ASSERT_NE(blip, nullptr);
 	const SoundWorldComponent* sound = GetWorld()->GetWorldComponent<SoundWorldComponent>();
+	const auto waitForTheEnd = [&]
+	{
+		const auto deadline = std::chrono::steady_clock::now() + 2s;
+		while (sound->GetPlayingOneShotCount() != 0 && std::chrono::steady_clock::now() < deadline)
+			std::this_thread::sleep_for(5ms);
+		return sound->GetPlayingOneShotCount() == 0;
+	};
 
+	// One reference for the playing shot, one for the world's recently played sounds.
 	SoundSystem::PlayOneShot(GetWorld(), BLIP.c_str(), eResourceSource::NONE, Vector(0.0f, 0.0f, -2.0f), 0.5f);
 	EXPECT_EQ(sound->GetPlayingOneShotCount(), 1u);
+	EXPECT_EQ(blip->GetRefCount(), 3u);
+	ASSERT_TRUE(waitForTheEnd()) << "the tenth of a second never ended";
+	EXPECT_EQ(blip->GetRefCount(), 3u) << "given back in the sound phase, not before";
+	Harness.RunFrame(10);
 	EXPECT_EQ(blip->GetRefCount(), 2u);
 
-	const auto deadline = std::chrono::steady_clock::now() + 2s;
-	while (sound->GetPlayingOneShotCount() != 0 && std::chrono::steady_clock::now() < deadline)
-		std::this_thread::sleep_for(5ms);
-	ASSERT_EQ(sound->GetPlayingOneShotCount(), 0u) << "the tenth of a second never ended";
-	EXPECT_EQ(blip->GetRefCount(), 2u) << "given back in the sound phase, not before";
+	// With no other holder the sound stays loaded for the next shot, which takes no new load.
+	DeferredTaskSystem::DestroyEntityImmediate(GetWorld(), emitter);
+	EXPECT_EQ(blip->GetRefCount(), 1u);
+	SoundSystem::PlayOneShot(GetWorld(), BLIP.c_str(), eResourceSource::NONE, Vector(0.0f, 0.0f, -2.0f));
+	EXPECT_EQ(blip->GetRefCount(), 2u);
+	ASSERT_TRUE(waitForTheEnd());
 	Harness.RunFrame(10);
 	EXPECT_EQ(blip->GetRefCount(), 1u);
-
-	// With no other holder the sound goes; its slot serves the next shot.
-	DeferredTaskSystem::DestroyEntityImmediate(GetWorld(), emitter);
-	SoundSystem::PlayOneShot(GetWorld(), BLIP.c_str(), eResourceSource::NONE, Vector(0.0f, 0.0f, -2.0f));
 	EXPECT_EQ(Impl::gALSoundResourcesMap.count(BLIP.c_str()), 1u);
-	std::this_thread::sleep_for(300ms);
-	Harness.RunFrame(10);
-	EXPECT_TRUE(Impl::gALSoundResourcesMap.empty());
 	EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 

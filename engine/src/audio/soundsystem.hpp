@@ -58,8 +58,8 @@ namespace Vorn
 		// sound phase after the sound ends; at most SoundWorldComponent::MAX_ONE_SHOTS play at once, and one more
 		// stops the one started first. One-shots are panned by their direction from the listener but not made
 		// quieter by distance (a far 2D camera does not mute them). A sound that fails to load is logged once and
-		// not tried again in this world. Without sound this does nothing. Hold the sound yourself with
-		// ResourceManager<SoundResource>::Load to keep it decoded between shots.
+		// not tried again in this world. The world keeps the last SoundWorldComponent::MAX_KEPT_ONE_SHOT_SOUNDS
+		// sounds it played loaded, so playing one again does not decode it again. Without sound this does nothing.
 		void PlayOneShot(World* world, const String& path, eResourceSource source, const Vector& position,
 		                 float gain = 1.0f);
 

@@ -6,11 +6,13 @@
 #include <al.h>
 #include <alc.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 VORN_DEFINE_WORLD_COMPONENT_TYPE(Vorn::SoundWorldComponent);
 
@@ -30,6 +32,8 @@ namespace Vorn
 			for (Slot& slot : Slots)
 				if (slot.Sound)
 					ResourceManager<SoundResource>::Release(slot.Sound);
+			for (SoundResource* sound : RecentSounds)
+				ResourceManager<SoundResource>::Release(sound);
 		}
 
 		void Play(const String& path, eResourceSource source, const Vector& position, float gain)
@@ -44,6 +48,7 @@ namespace Vorn
 				FailedSounds.insert(key);
 				return;
 			}
+			KeepRecent(sound);
 
 			ReclaimEnded();
 			Slot& slot = TakeSlot();
@@ -122,7 +127,28 @@ namespace Vorn
 			return *oldest;
 		}
 
+		// The last few sounds played stay loaded, so a sound played again and again is decoded once and not
+		// announced in the log at every shot.
+		void KeepRecent(SoundResource* sound)
+		{
+			const auto kept = std::find(RecentSounds.begin(), RecentSounds.end(), sound);
+			if (kept != RecentSounds.end())
+			{
+				RecentSounds.erase(kept);
+				RecentSounds.push_back(sound);
+				return;
+			}
+			sound->AddRef();
+			RecentSounds.push_back(sound);
+			if (RecentSounds.size() > MAX_KEPT_ONE_SHOT_SOUNDS)
+			{
+				ResourceManager<SoundResource>::Release(RecentSounds.front());
+				RecentSounds.erase(RecentSounds.begin());
+			}
+		}
+
 		std::array<Slot, MAX_ONE_SHOTS> Slots;
+		std::vector<SoundResource*> RecentSounds; // least recently played first, one reference each
 		u64 NextStartOrder = 0;
 		std::set<std::pair<eResourceSource, std::string>> FailedSounds;
 	};

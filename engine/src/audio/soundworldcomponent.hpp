@@ -21,6 +21,8 @@ namespace Vorn
 	public:
 		// One-shot sounds that play at once at most; one more stops and takes the place of the one started first.
 		static constexpr std::size_t MAX_ONE_SHOTS = 16;
+		// How many of the sounds played last as one-shots stay loaded between shots.
+		static constexpr std::size_t MAX_KEPT_ONE_SHOT_SOUNDS = 16;
 
 		explicit SoundWorldComponent(World* world = nullptr);
 		~SoundWorldComponent() override;
