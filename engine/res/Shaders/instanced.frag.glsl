@@ -5,6 +5,8 @@ in vec2 vQuadPosition;
 
 uniform sampler2D uSpritesheet;
 uniform vec4 uEmitterColor;
+// Set by the renderer beside the emitter's colour; the particles take their tint from uEmitterColor.
+uniform vec4 uColor;
 uniform vec4 uSpriteColor;
 uniform float uHasSprite;
 

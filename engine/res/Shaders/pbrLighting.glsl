@@ -32,6 +32,8 @@ in vec3 vWorldTangent;
 in vec3 vWorldBitangent;
 
 uniform vec4 uViewPosition;
+// The renderer hands every lit program the gameplay time; the lighting itself does not change with it.
+uniform float uTime;
 uniform Material uMaterial;
 uniform DirectionalLight uDirectionalLight[8];
 uniform int uDirectionalLightCount;

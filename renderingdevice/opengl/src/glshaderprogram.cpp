@@ -309,7 +309,8 @@ namespace Vorn
 
 	void GLShaderProgram::RegisterUniformAt(String const& typeName, String const& name, bool isScanned)
 	{
-		if (Uniforms.find(name) != Uniforms.end())
+		// The first registration wins, also when it found the uniform declared but dropped by the driver.
+		if (Uniforms.find(name) != Uniforms.end() || WithoutLocation.find(name) != WithoutLocation.end())
 			return;
 
 		const GLint location = glGetUniformLocation(ProgramHandle, name.GetCStr());

@@ -240,7 +240,10 @@ void main()
 		}
 		EXPECT_EQ(Log.find("[ERROR]"), std::string::npos) << Log;
 
-		// A pass that registers a name by hand means to set it: without a location, that is an error.
+		// Registering a declared but dropped uniform again by hand says nothing more; a pass that registers a name
+		// the source does not declare means to set it: without a location, that is an error.
+		program->RegisterUniform("float", "uNeverRead");
+		EXPECT_EQ(Log.find("[ERROR]"), std::string::npos) << Log;
 		program->RegisterUniform("float", "uMaterial.Missing");
 		EXPECT_TRUE(Logged("[ERROR] Invalid uniform location for uMaterial.Missing. Probably optimized out."));
 		EXPECT_TRUE(Logged("[DEBUG] Uniform uMaterial of type MaterialData found."));
