@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <type_traits>
 
@@ -135,4 +136,39 @@ namespace Vorn
 	};
 
 	extern Console gConsole;
+
+	// For a situation that can hold frame after frame (no sky, a body without a collider): log it when it begins,
+	// and again only after it ended and began anew, instead of on every frame.
+	class LogWhenItBegins
+	{
+	public:
+		// True when `holds` is true now and was not at the previous call.
+		bool Begins(bool holds)
+		{
+			const bool begins = holds && !WasHeld;
+			WasHeld = holds;
+			return begins;
+		}
+
+	private:
+		bool WasHeld = false;
+	};
+
+	// The same for a situation of many things at once (one camera without settings among several), by key.
+	class LogWhenItBeginsFor
+	{
+	public:
+		bool Begins(u64 key, bool holds)
+		{
+			if (!holds)
+			{
+				Held.erase(key);
+				return false;
+			}
+			return Held.insert(key).second;
+		}
+
+	private:
+		std::set<u64> Held;
+	};
 } // namespace Vorn

@@ -47,12 +47,12 @@ namespace Vorn
 		ToEmit = 0;
 
 		const u64 freeCells = ParticlesPool.GetCapacity() - ParticlesPool.GetSize();
-		if (count > freeCells)
-		{
-			// The message names 1000 whatever the pool's size; the text is kept as it has always read.
+		// The message names 1000 whatever the pool's size; the text is kept as it has always read. Said when the
+		// pool starts to overflow, not at every emission while it stays full.
+		if (PoolFullLog.Begins(count > freeCells))
 			gConsole.LogInfo("ParticleEmitter::Emit not enough memory in room (1000)");
+		if (count > freeCells)
 			count = freeCells;
-		}
 
 		for (u64 i = 0; i < count; ++i)
 		{

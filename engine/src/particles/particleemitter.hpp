@@ -7,6 +7,7 @@
 #include "memory/iterablepoolallocator.hpp"
 #include "particles/spritesheetcomponent.hpp"
 #include "rendering/iparticledeviceproxy.hpp"
+#include "utils/console.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -104,6 +105,7 @@ namespace Vorn
 		float NextBurstTime = -1.0f;
 		u64 ToEmit;
 		IterablePoolAllocator<Particle> ParticlesPool;
+		LogWhenItBegins PoolFullLog;
 
 		friend void ParticleUpdateSystem::ParticleUpdatePhase(World* world);
 	};

@@ -7,6 +7,7 @@
 #include "math/quaternion.hpp"
 #include "math/vector.hpp"
 #include "physics2d/physics2dcontactlistener.hpp"
+#include "utils/console.hpp"
 #include "utils/uniqueid.hpp"
 
 #include <box2d/box2d.h>
@@ -33,6 +34,7 @@ namespace Vorn
 		b2Fixture* Fixture = nullptr; // owned by the body; null until a collider is found
 		// The owner's id, taken when the fixture is made: contact events name it even while the body is destroyed.
 		UniqueID OwnerID;
+		LogWhenItBegins NoColliderLog;
 
 		// The local values the last write-back gave the entity under an unmoved root, and the X and Y angles they
 		// hold: an entity nobody touched since is recognised by these exact values, and its body need not be

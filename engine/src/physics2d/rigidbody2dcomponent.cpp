@@ -229,11 +229,10 @@ namespace Vorn
 			takeSurface(*box);
 		else if (const Circle2DColliderComponent* circle = GetSibling<Circle2DColliderComponent>())
 			takeSurface(*circle);
-		if (!fixtureDef.shape)
-		{
+		if (ImplData->NoColliderLog.Begins(!fixtureDef.shape))
 			gConsole.LogError("There is no collider on rigidbody!");
+		if (!fixtureDef.shape)
 			return;
-		}
 
 		ImplData->FixtureDef.shape = fixtureDef.shape;
 		ImplData->OwnerID = GetOwner()->GetID();

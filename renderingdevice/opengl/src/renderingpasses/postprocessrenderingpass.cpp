@@ -87,7 +87,7 @@ namespace Vorn
 		Program.SetUniform("uCameraRotation", cameraTransform.GetGlobalRotation().ToRotationMatrix());
 
 		const PostprocessSettingsComponent* settings = camera->GetSibling<PostprocessSettingsComponent>();
-		if (!settings)
+		if (NoSettingsLog.Begins(camera->GetOwner()->GetID().GetValue(), settings == nullptr))
 			gConsole.LogInfo("void PostprocessRenderingPass::OnRun: PostprocessSettings is NULL");
 		// Set even without settings, so a previous camera's values do not linger.
 		const EffectValues used = ReadEffectValues(settings);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "renderingpasses/renderingpassbase.hpp"
+#include "utils/console.hpp"
 
 namespace Vorn
 {
@@ -20,5 +21,8 @@ namespace Vorn
 
 	protected:
 		void OnRun(World* world, CameraComponent const* camera, AARect const& rect, ePassType passType) override;
+
+	private:
+		LogWhenItBeginsFor NoSettingsLog; // by camera entity
 	};
 } // namespace Vorn

@@ -54,7 +54,10 @@ namespace Vorn
 
 	void ForwardRenderer::Render(SceneView const& view)
 	{
-		gConsole.LogInfo("ForwardRenderer::Render");
+		// Said at the first frame, not at every one.
+		if (!IsRenderLogged)
+			gConsole.LogInfo("ForwardRenderer::Render");
+		IsRenderLogged = true;
 		if (!view.CameraCmp)
 			return;
 		PrepareViewport(view);

@@ -35,5 +35,7 @@ namespace Vorn
 		void RunGeometryPass(eGeometryRenderPassType type, SceneView const& view, ePassType passType);
 		// Sets the viewport's rectangle and clears it in the shared targets.
 		void PrepareViewport(SceneView const& view);
+
+		bool IsRenderLogged = false;
 	};
 } // namespace Vorn

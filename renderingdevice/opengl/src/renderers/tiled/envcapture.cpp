@@ -102,11 +102,10 @@ namespace Vorn
 
 	void EnvCapture::UpdateEnv(SkyboxWorldComponent const* skybox)
 	{
-		if (!skybox->GetPanorama())
-		{
+		if (NoPanoramaLog.Begins(!skybox->GetPanorama()))
 			gConsole.LogInfo("EnvCapture::UpdateEnv SkyboxWorldComponent panorama is null! Abording!");
+		if (!skybox->GetPanorama())
 			return;
-		}
 
 		glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
 		CaptureCubemap(skybox);

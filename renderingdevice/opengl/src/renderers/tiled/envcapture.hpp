@@ -3,6 +3,7 @@
 #include "defines.hpp"
 #include "glshaderprogram.hpp"
 #include "memory/baseobject.hpp"
+#include "utils/console.hpp"
 
 namespace Vorn
 {
@@ -55,6 +56,7 @@ namespace Vorn
 		void CaptureSpecularPrefilteredMap();
 
 		bool IsDirty = true;
+		LogWhenItBegins NoPanoramaLog;
 		GLRenderingDevice* RDI = nullptr;
 		u32 PanoramaTextureID = 0; // borrowed from the panorama's resource
 		u32 EnvCubemap = 0;

@@ -397,7 +397,7 @@ namespace Vorn
 	void TiledForwardRenderer::UpdateLightsBufferFromScene(SceneView const& view)
 	{
 		const i32 lightCount = GetVisibleLightCount(view);
-		if (view.PointLights.GetSize() > static_cast<u64>(MaxLightsCount))
+		if (TooManyLightsLog.Begins(view.PointLights.GetSize() > static_cast<u64>(MaxLightsCount)))
 			gConsole.LogInfo("TiledForwardRenderer::UpdateLightsBufferFromScene more lights than supported by "
 			                 "renderer({})",
 			                 MaxLightsCount);
@@ -442,9 +442,11 @@ namespace Vorn
 	{
 		if (!Capture.GetIsDirty())
 			return;
-		if (const SkyboxWorldComponent* skybox = world->GetWorldComponent<SkyboxWorldComponent>())
+		const SkyboxWorldComponent* skybox = world->GetWorldComponent<SkyboxWorldComponent>();
+		if (skybox)
 			Capture.UpdateEnv(skybox);
-		else
+		// Said when the sky goes missing, not on every frame without one.
+		if (NoSkyLog.Begins(skybox == nullptr))
 			gConsole.LogInfo("TiledForwardRenderer::UpdateEnvCapture SkyboxWorldComponent not found!");
 	}
 

@@ -6,6 +6,7 @@
 #include "renderers/irendererinterface.hpp"
 #include "renderers/tiled/depthoffieldtiles.hpp"
 #include "renderers/tiled/envcapture.hpp"
+#include "utils/console.hpp"
 
 namespace Vorn
 {
@@ -144,6 +145,8 @@ namespace Vorn
 		DepthOfFieldTiles DOFTiles;
 		EnvCapture Capture;
 		PassTimings Timings;
+		LogWhenItBegins NoSkyLog;
+		LogWhenItBegins TooManyLightsLog;
 
 		GLShaderProgram DepthShader;
 		GLShaderProgram LightCullingShader;
