@@ -205,6 +205,13 @@ namespace
 			const Pixel face = frame.At(cube.MinX + 8, 72);
 			EXPECT_GT(Brightness(face), 150) << "lit front face " << Describe(face);
 		}
+		// Every ray of the camera comes from the same direction, so under a directional light a face looks the
+		// same wherever it lies.
+		const Pixel nearFace = frame.At(80, 72);
+		const Pixel farFace = frame.At(176, 72);
+		for (int channel = 0; channel < 3; ++channel)
+			EXPECT_NEAR(nearFace[channel], farFace[channel], 1)
+			    << Describe(nearFace) << " against " << Describe(farFace);
 
 		// The same scene in perspective: the far cube shrinks.
 		Entity* lensEntity = DeferredTaskSystem::SpawnEntityImmediate(GetWorld());
@@ -223,13 +230,23 @@ namespace
 		// A 2D game's camera in the plane of its sprites: near -10 keeps what is at or behind the camera's z.
 		Camera = AddCamera(-HALF_HEIGHT, HALF_HEIGHT, -HALF_WIDTH, HALF_WIDTH, -10.0f, 10.0f);
 		AddLightAlongTheView();
-		AddCube(Vector(0.0f, 0.0f, 3.0f));
+		AddCube(Vector(-3.0f, 0.0f, 3.0f));
+		AddCube(Vector(3.0f, 0.0f, -3.0f));
 
-		const PixelBounds found = LitPixels(RenderFrame("orthographic-negative-near"), 0, WIDTH);
-		EXPECT_EQ(found.MinX, 120);
-		EXPECT_EQ(found.Width(), 16);
-		EXPECT_EQ(found.MinY, 64);
-		EXPECT_EQ(found.Height(), 16);
+		const Frame& frame = RenderFrame("orthographic-negative-near");
+		const PixelBounds behind = LitPixels(frame, 0, WIDTH / 2);
+		EXPECT_EQ(behind.MinX, 72);
+		EXPECT_EQ(behind.Width(), 16);
+		EXPECT_EQ(behind.MinY, 64);
+		EXPECT_EQ(behind.Height(), 16);
+		// Lit as seen from the camera's side, like the cube in front of it: the viewer is at infinity, not at the
+		// camera's position.
+		const Pixel behindFace = frame.At(80, 72);
+		const Pixel frontFace = frame.At(176, 72);
+		EXPECT_GT(Brightness(behindFace), 150) << Describe(behindFace);
+		for (int channel = 0; channel < 3; ++channel)
+			EXPECT_NEAR(behindFace[channel], frontFace[channel], 1)
+			    << Describe(behindFace) << " against " << Describe(frontFace);
 	}
 
 	TEST_F(OrthographicCameraTest, PointLightLightsTheSideOfTheCubeNearIt)
