@@ -9,6 +9,9 @@
 #include "math/angle.hpp"
 #include "math/quaternion.hpp"
 #include "math/vector.hpp"
+#include "particles/particlecomponent.hpp"
+#include "particles/particleupdatesystem.hpp"
+#include "particles/spritesheetcomponent.hpp"
 #include "renderers/forward/forwardrenderer.hpp"
 #include "renderers/tiled/tiledforwardrenderer.hpp"
 #include "rendering/camera/cameracomponent.hpp"
@@ -249,6 +252,80 @@ namespace
 			    << Describe(behindFace) << " against " << Describe(frontFace);
 	}
 
+	// Particles (and the fallback's sprite sheets) are quads spread in view space, so an orthographic camera shows
+	// them at one size whatever their distance.
+	TEST_F(OrthographicCameraTest, ParticlesAndSpritesKeepTheirSizeWhateverTheirDistance)
+	{
+		const Vector places[] = {Vector(-3.0f, 1.0f, -5.0f), Vector(3.0f, 1.0f, -40.0f)};
+		for (const Vector& place : places)
+		{
+			Entity* entity = DeferredTaskSystem::SpawnEntityImmediate(GetWorld());
+			entity->GetTransform().SetLocalTranslation(place);
+			ParticleEmitter::Settings settings;
+			settings.InitialSize = 1;
+			settings.SimulationSpace = eSimulationSpace::LOCAL_SPACE;
+			settings.EmitterColor = Color(4.0f, 0.0f, 0.0f);
+			settings.ParticleInitFunc = [](ParticleEmitter::Particle* particle)
+			{ particle->Scale = Vector(0.5f, 0.5f, 0.5f); };
+			auto* particles =
+			    DeferredTaskSystem::AddComponentImmediate<ParticleComponent>(GetWorld(), entity, settings);
+			particles->GetEmitter()->SetBurstEnabled(false);
+		}
+		ParticleUpdateSystem::ParticleUpdatePhase(GetWorld());
+		if (IsFallback())
+			for (const Vector& place : places)
+			{
+				Entity* entity = DeferredTaskSystem::SpawnEntityImmediate(GetWorld());
+				entity->GetTransform().SetLocalTranslation(place - Vector(0.0f, 3.0f, 0.0f));
+				entity->GetTransform().SetLocalScale(0.5f);
+				SpritesheetSettings sprite;
+				sprite.SpritePath = "Textures/NoSuchSheet.png";
+				sprite.SpriteSource = eResourceSource::ENGINE;
+				sprite.SpriteColor = Color(0.0f, 0.0f, 4.0f);
+				DeferredTaskSystem::AddComponentImmediate<SpritesheetComponent>(GetWorld(), entity, sprite);
+			}
+
+		const Frame& frame = RenderFrame("orthographic-particles");
+		// Red dots around y 1 (pixel 88), blue squares around y -2 (pixel 40).
+		const auto bounds = [&frame](int fromX, int toX, int channel)
+		{
+			PixelBounds found;
+			for (int y = 0; y < HEIGHT; ++y)
+				for (int x = fromX; x < toX; ++x)
+					if (frame.At(x, y)[channel] > 0)
+					{
+						found.MinX = std::min(found.MinX, x);
+						found.MinY = std::min(found.MinY, y);
+						found.MaxX = std::max(found.MaxX, x);
+						found.MaxY = std::max(found.MaxY, y);
+					}
+			return found;
+		};
+		const struct
+		{
+			const char* Name;
+			int Channel;
+			int CentreY;
+			bool IsDrawn;
+		} kinds[] = {{"particles", 0, 88, true}, {"sprite sheets", 2, 40, IsFallback()}};
+		for (const auto& kind : kinds)
+		{
+			if (!kind.IsDrawn)
+				continue;
+			SCOPED_TRACE(kind.Name);
+			const PixelBounds nearOne = bounds(0, WIDTH / 2, kind.Channel);
+			const PixelBounds farOne = bounds(WIDTH / 2, WIDTH, kind.Channel);
+			// A quad of half-size 0.5 spans 16 pixels; the particles' round dots fade out within it.
+			EXPECT_LE(nearOne.Width(), 16);
+			EXPECT_GE(nearOne.Width(), 12);
+			EXPECT_EQ(farOne.Width(), nearOne.Width());
+			EXPECT_EQ(farOne.Height(), nearOne.Height());
+			EXPECT_NEAR((nearOne.MinX + nearOne.MaxX + 1) / 2, 80, 1);
+			EXPECT_NEAR((farOne.MinX + farOne.MaxX + 1) / 2, 176, 1);
+			EXPECT_NEAR((nearOne.MinY + nearOne.MaxY + 1) / 2, kind.CentreY, 1);
+		}
+	}
+
 	TEST_F(OrthographicCameraTest, PointLightLightsTheSideOfTheCubeNearIt)
 	{
 		// A 3 x 3 face from x -4.5 to -1.5 at z -3.5; the light half a unit in front of its left part reaches 2
@@ -303,6 +380,56 @@ namespace
 			}
 		}
 		EXPECT_GT(skyBrightness, 2 * groundBrightness);
+	}
+
+	// Beside a perspective camera in the same frame, each viewport draws its sky through its own camera, whichever
+	// is drawn first.
+	TEST_F(OrthographicCameraTest, SideBySideWithAPerspectiveCameraEachViewportKeepsItsOwnSky)
+	{
+		Assets->WriteTwoTonePanorama(SKY_PATH, {0.25f, 0.5f, 2.0f}, {0.0625f, 0.046875f, 0.03125f});
+		GetWorld()->AddWorldComponent<SkyboxWorldComponent>(SKY_PATH, eResourceSource::ENGINE);
+		// Both look 20 degrees up: the perspective camera, 60 degrees high, still sees the ground at its bottom.
+		const Quaternion lookingUp(Vector::UNIT_X, Angle::FromDegrees(20.0f));
+		Camera = AddCamera(-HALF_HEIGHT, HALF_HEIGHT, -HALF_WIDTH / 2.0f, HALF_WIDTH / 2.0f);
+		Camera->GetTransform().SetLocalRotation(lookingUp);
+		Entity* lensEntity = DeferredTaskSystem::SpawnEntityImmediate(GetWorld());
+		lensEntity->GetTransform().SetLocalRotation(lookingUp);
+		auto* perspective = DeferredTaskSystem::AddComponentImmediate<CameraComponent>(
+		    GetWorld(), lensEntity, Angle::FromDegrees(60.0f), 0.1f, 100.0f);
+		AddNeutralSettings(lensEntity);
+		lensEntity->GetComponent<PostprocessSettingsComponent>()->DOFRange = 10000.0f;
+
+		auto* viewports = GetWorld()->GetWorldComponent<ViewportWorldComponent>();
+		const AARect left(Vector2f(0.0f, 0.0f), Vector2f(0.5f, 1.0f));
+		const AARect right(Vector2f(0.5f, 0.0f), Vector2f(0.5f, 1.0f));
+		viewports->ResizeViewport(0, left);
+		const u64 second = viewports->AddViewport(right);
+		// The orthographic camera is always on the left; which viewport holds it decides which is drawn first.
+		const struct
+		{
+			const char* Name;
+			bool IsOrthographicInViewport0;
+		} layouts[] = {{"orthographic in viewport 0", true}, {"orthographic in the added viewport", false}};
+		for (const auto& layout : layouts)
+		{
+			SCOPED_TRACE(layout.Name);
+			const bool isFirst = layout.IsOrthographicInViewport0;
+			viewports->SetCamera(0, isFirst ? Camera : perspective);
+			viewports->ResizeViewport(0, isFirst ? left : right);
+			viewports->SetCamera(second, isFirst ? perspective : Camera);
+			viewports->ResizeViewport(second, isFirst ? right : left);
+			const Frame& frame =
+			    RenderFrame(isFirst ? "orthographic-beside-perspective" : "perspective-beside-orthographic");
+
+			const Pixel orthographicTop = frame.At(WIDTH / 4, HEIGHT - 4);
+			const Pixel orthographicBottom = frame.At(WIDTH / 4, 3);
+			const Pixel perspectiveTop = frame.At(3 * WIDTH / 4, HEIGHT - 4);
+			const Pixel perspectiveBottom = frame.At(3 * WIDTH / 4, 3);
+			EXPECT_GT(orthographicTop[2], orthographicTop[0] + 50) << "sky " << Describe(orthographicTop);
+			EXPECT_EQ(orthographicBottom, orthographicTop) << "the same sky " << Describe(orthographicBottom);
+			EXPECT_GT(perspectiveTop[2], perspectiveTop[0] + 50) << "sky " << Describe(perspectiveTop);
+			EXPECT_GT(perspectiveBottom[0], perspectiveBottom[2]) << "ground " << Describe(perspectiveBottom);
+		}
 	}
 
 	TEST_F(OrthographicCameraTest, DebugLineAndScreenTextShowWhereExpected)
