@@ -793,6 +793,42 @@ namespace
 		}
 	}
 
+	// An orthographic projection stores depth linearly between its planes; the linearised depth is still the
+	// distance from the camera plane, negative in front of a near plane that lies behind the camera.
+	TEST_F(TiledForwardRendererTest, OrthographicDepthLinearisesToTheDistanceFromTheCameraPlane)
+	{
+		TiledForwardRenderer& renderer = UseFrameGrabbingRenderer();
+		// Its nearest point to the camera is 4 units away, at the screen's centre.
+		AddSphere(Vector(0.0f, 0.0f, -5.0f), GREY_MATERIAL);
+		AddSphere(Vector(0.0f, 4.0f, 2.0f), GREY_MATERIAL);
+		const struct
+		{
+			const char* Name;
+			float Near;
+			float Far;
+		} cameras[] = {{"near plane in front", 0.1f, 100.0f}, {"near plane behind", -20.0f, 20.0f}};
+		for (const auto& cameraCase : cameras)
+		{
+			SCOPED_TRACE(cameraCase.Name);
+			Camera = DeferredTaskSystem::AddComponentImmediate<CameraComponent>(
+			    GetWorld(), DeferredTaskSystem::SpawnEntityImmediate(GetWorld()), -4.5f, 4.5f, -8.0f, 8.0f,
+			    cameraCase.Near, cameraCase.Far);
+			GetWorld()->GetWorldComponent<ViewportWorldComponent>()->SetCamera(0, Camera);
+			RenderFrame();
+
+			const std::vector<float> distances = OffscreenDrawing::ReadFloats(renderer.GetLinearDepth(), GL_RGBA, 4);
+			const auto distanceAt = [&](int x, int y)
+			{ return distances[(static_cast<std::size_t>(y) * SCREEN_WIDTH + x) * 4]; };
+			EXPECT_NEAR(distanceAt(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2), 4.0f, 0.02f) << "the sphere in front";
+			EXPECT_NEAR(distanceAt(4, 4), cameraCase.Far, 0.05f) << "nothing drawn: the far plane";
+			// The second sphere's nearest point, 3 units behind the camera, 16 pixels a unit above the centre.
+			if (cameraCase.Near < 0.0f)
+			{
+				EXPECT_NEAR(distanceAt(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2 + 64), -3.0f, 0.02f) << "behind the camera";
+			}
+		}
+	}
+
 	TEST_F(TiledForwardRendererTest, SkyShowsItsColourAboveTheHorizonAndTheGroundBelowIt)
 	{
 		UseFrameGrabbingRenderer();
