@@ -37,7 +37,8 @@ namespace Vorn
 		// units from the camera's axis (bottom and top along its up direction, left and right across), and the
 		// clipping planes along its view direction (near may be 0 or negative). The rectangle fills the viewport
 		// as it is, never stretched to the viewport's aspect: for square pixels choose it to match, e.g. for a
-		// half-height h, bottom -h, top h, left -h * aspect, right h * aspect. FOV and TargetFOV are 0.
+		// half-height h, bottom -h, top h, left -h * aspect, right h * aspect. FOV and TargetFOV are 0. Drawn
+		// without depth of field (no lens), the sky showing its colour in the view direction over the viewport.
 		CameraComponent(float bottom, float top, float left, float right, float nearPlane, float farPlane);
 
 		const Matrix& GetClipFromView() const { return ClipFromView; }
