@@ -55,6 +55,21 @@ namespace
 			return GetWorld()->AddComponent<CameraComponent>(entity, CAMERA_FOV, CAMERA_NEAR, CAMERA_FAR);
 		}
 
+		struct OrthographicBox
+		{
+			float Bottom, Top, Left, Right, Near, Far;
+		};
+
+		CameraComponent* AddOrthographicCamera(const OrthographicBox& box, bool isNewlyCreated)
+		{
+			Entity* entity = DeferredTaskSystem::SpawnEntityImmediate(GetWorld());
+			if (isNewlyCreated)
+				return DeferredTaskSystem::AddComponentImmediate<CameraComponent>(
+				    GetWorld(), entity, box.Bottom, box.Top, box.Left, box.Right, box.Near, box.Far);
+			return GetWorld()->AddComponent<CameraComponent>(entity, box.Bottom, box.Top, box.Left, box.Right, box.Near,
+			                                                 box.Far);
+		}
+
 		TestEngine Harness;
 		CameraComponent* Camera = nullptr;
 	};
@@ -115,6 +130,71 @@ TEST_F(CameraSystemTest, ProjectionIsKeptAfterSetFOVUntilTheAspectChanges)
 	Viewports().ResizeViewport(0, LEFT_HALF);
 	Harness.RunFrame();
 	EXPECT_EQ(Camera->GetClipFromView(), Perspective(widerFOV, 640.0f / 720.0f));
+}
+
+TEST_F(CameraSystemTest, OrthographicCameraMapsItsViewBoxOntoClipSpaceWhateverTheAspect)
+{
+	const struct
+	{
+		const char* Name;
+		OrthographicBox Box;
+	} cases[] = {
+	    {"centred, 16:9", {-4.5f, 4.5f, -8.0f, 8.0f, 0.1f, 100.0f}},
+	    {"off-centre, pixels from the bottom left", {0.0f, 720.0f, 0.0f, 1280.0f, -1.0f, 1.0f}},
+	    {"near plane behind the camera", {-1.0f, 3.0f, -2.0f, 6.0f, -10.0f, 30.0f}},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Name);
+		const OrthographicBox& box = c.Box;
+		CameraComponent* camera = AddOrthographicCamera(box, true);
+		Viewports().SetCamera(0, camera);
+		for (const ScreenSize screen : {ScreenSize{1280, 720}, ScreenSize{500, 1000}})
+		{
+			Harness.GetEngine().ResizeScreen(screen);
+			Harness.RunFrame();
+			EXPECT_FALSE(camera->GetIsPerspective());
+			EXPECT_FLOAT_EQ(camera->GetAspect(), static_cast<float>(screen.Width) / static_cast<float>(screen.Height));
+			Matrix expected;
+			expected.SetOrthographic(box.Bottom, box.Top, box.Left, box.Right, box.Near, box.Far);
+			EXPECT_EQ(camera->GetClipFromView(), expected);
+
+			// The box's corners land on the clip cube's, its centre on the origin, all with w 1: parallel rays.
+			const Matrix& clipFromView = camera->GetClipFromView();
+			const Vector nearBottomLeft = clipFromView * Vector(box.Left, box.Bottom, -box.Near);
+			const Vector farTopRight = clipFromView * Vector(box.Right, box.Top, -box.Far);
+			const Vector centre = clipFromView * Vector((box.Left + box.Right) * 0.5f, (box.Bottom + box.Top) * 0.5f,
+			                                            -(box.Near + box.Far) * 0.5f);
+			EXPECT_TRUE(nearBottomLeft.Equals(Vector(-1.0f, -1.0f, -1.0f, 1.0f), 1e-5f));
+			EXPECT_TRUE(farTopRight.Equals(Vector(1.0f, 1.0f, 1.0f, 1.0f), 1e-5f));
+			EXPECT_TRUE(centre.Equals(Vector(0.0f, 0.0f, 0.0f, 1.0f), 1e-5f));
+		}
+	}
+}
+
+TEST_F(CameraSystemTest, OrthographicProjectionIsBuiltWhenNewAndRebuiltWhenTheAspectChanges)
+{
+	const OrthographicBox box = {-5.0f, 5.0f, -5.0f, 5.0f, 0.5f, 40.0f};
+	Matrix expected;
+	expected.SetOrthographic(box.Bottom, box.Top, box.Left, box.Right, box.Near, box.Far);
+	// Two square viewports: aspect 1.0, which both cameras already hold from construction.
+	Harness.GetEngine().ResizeScreen({1000, 500});
+	CameraComponent* newCamera = AddOrthographicCamera(box, true);
+	CameraComponent* oldCamera = AddOrthographicCamera(box, false);
+	Viewports().SetCamera(0, newCamera);
+	Viewports().ResizeViewport(0, LEFT_HALF);
+	const u64 right = Viewports().AddViewport(RIGHT_HALF);
+	Viewports().SetCamera(right, oldCamera);
+
+	Harness.RunFrame();
+	EXPECT_EQ(newCamera->GetClipFromView(), expected);
+	EXPECT_EQ(oldCamera->GetClipFromView(), Matrix::IDENTITY) << "neither new nor a changed aspect";
+
+	Viewports().ResizeViewport(right, AARect(Vector2f(0.5f, 0.0f), Vector2f(0.5f, 0.5f)));
+	Harness.RunFrame();
+	EXPECT_FLOAT_EQ(oldCamera->GetAspect(), 2.0f);
+	EXPECT_EQ(oldCamera->GetClipFromView(), expected) << "not stretched to the new aspect";
+	EXPECT_TRUE(oldCamera->GetClipFromWorld().Equals(expected * oldCamera->GetViewFromWorld(), 1e-5f));
 }
 
 TEST_F(CameraSystemTest, ViewMatricesFollowTheEntityEveryFrame)

@@ -55,6 +55,8 @@ in vec3 vWorldNormal;
 in vec3 vWorldTangent;
 in vec3 vWorldBitangent;
 
+// The viewer in homogeneous world coordinates: a perspective camera's position (w 1), or for an orthographic camera,
+// whose rays are parallel, the direction back toward it (w 0).
 uniform vec4 uCameraPosition;
 // Set with the camera's position; the specular term needs only the position.
 uniform vec4 uCameraForward;
@@ -106,7 +108,8 @@ void main()
 	vec3 diffuseColor = uMaterial.Diffuse.rgb * diffuseSample.rgb;
 	float specularStrength = texture(uSpecularMap, vTexCoord).r;
 	vec3 normal = ShadingNormal();
-	vec3 toViewer = normalize(uCameraPosition.xyz - vWorldPosition);
+	vec3 toViewer =
+	    uCameraPosition.w == 0.0 ? uCameraPosition.xyz : normalize(uCameraPosition.xyz - vWorldPosition);
 
 	vec3 color = uMaterial.Ambient.rgb + uAmbientLight.Color.rgb * uAmbientLight.Intensity * diffuseColor;
 	for (int i = 0; i < min(uDirectionalLightCount, MAX_LIGHTS); ++i)

@@ -19,7 +19,7 @@ void main()
 	Surface surface;
 	surface.Position = vWorldPosition;
 	surface.Normal = ShadingNormal();
-	surface.ToViewer = normalize(uViewPosition.xyz - vWorldPosition);
+	surface.ToViewer = DirectionToViewer(vWorldPosition);
 	surface.Albedo = albedo.rgb;
 	surface.Roughness = clamp(uMaterial.Roughness * texture(uRoughnessMap, vTexCoord).r, 0.0, 1.0);
 	surface.Metallic = clamp(uMaterial.Metallic * texture(uMetallicMap, vTexCoord).r, 0.0, 1.0);

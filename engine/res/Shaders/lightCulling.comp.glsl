@@ -4,7 +4,8 @@
 // light is listed for a tile when its sphere (centre and range) touches the tile's slice of the view frustum: the
 // tile's rectangle seen from the camera, from the near plane to the farthest depth the pre-pass left in the tile (the
 // far plane where it drew nothing). Lights wholly behind the opaque scene are thus left out. The near side stays at
-// the near plane because translucent surfaces write no depth yet lie in front of it and read the same lists.
+// the near plane because translucent surfaces write no depth yet lie in front of it and read the same lists. An
+// orthographic camera's rays are parallel, so there the slice is a box.
 //
 // Each tile's list is its slice of MAX_LIGHTS_PER_TILE entries in VisibleLightIndices, tiles row by row from the
 // bottom-left one. It holds the light indices in ascending order and ends with -1, unless it fills the slice.
@@ -33,6 +34,8 @@ uniform mat4 uViewFromWorld;
 uniform mat4 uClipFromView;
 // Set with the camera's other matrices; the tiles are culled in view space, so it goes unread.
 uniform mat4 uClipFromWorld;
+// 1 for an orthographic camera, 0 for a perspective one.
+uniform int uIsOrthographic;
 uniform int uScreenSizeX;
 uniform int uScreenSizeY;
 uniform int uWorkGroupsX;
@@ -64,6 +67,30 @@ vec3 ViewFromNdc(mat4 viewFromClip, vec3 ndc)
 	return position.xyz / position.w;
 }
 
+// The box of an orthographic camera's tile: its corners are the tile's rectangle unprojected onto the near plane
+// and onto the tile's farthest depth; its sides run along the view direction.
+void BuildTileBox(mat4 viewFromClip, vec2 ndcCorners[4], float maxDepth, float nearDistance, float farDistance)
+{
+	for (int i = 0; i < 4; ++i)
+	{
+		corners[i] = ViewFromNdc(viewFromClip, vec3(ndcCorners[i], -1.0));
+		corners[i + 4] = ViewFromNdc(viewFromClip, vec3(ndcCorners[i], maxDepth * 2.0 - 1.0));
+	}
+
+	planes[0] = vec4(0.0, 0.0, 1.0, nearDistance);
+	planes[1] = vec4(0.0, 0.0, -1.0, -farDistance);
+	// Taken over the whole depth range, so a tile whose farthest depth is the near plane still gets its sides.
+	vec3 alongView = ViewFromNdc(viewFromClip, vec3(0.0, 0.0, 1.0)) - ViewFromNdc(viewFromClip, vec3(0.0, 0.0, -1.0));
+	vec3 inside = (corners[0] + corners[2]) * 0.5;
+	for (int i = 0; i < 4; ++i)
+	{
+		vec3 normal = normalize(cross(corners[(i + 1) % 4] - corners[i], alongView));
+		if (dot(normal, inside - corners[i]) > 0.0)
+			normal = -normal;
+		planes[i + 2] = vec4(normal, -dot(normal, corners[i]));
+	}
+}
+
 void BuildTileFrustum(ivec2 pixelMin, ivec2 pixelMax, float maxDepth)
 {
 	mat4 viewFromClip = inverse(uClipFromView);
@@ -73,6 +100,11 @@ void BuildTileFrustum(ivec2 pixelMin, ivec2 pixelMax, float maxDepth)
 	vec2 ndcMin = (vec2(pixelMin) - uViewportMin) / uViewportSize * 2.0 - 1.0;
 	vec2 ndcMax = (vec2(pixelMax) - uViewportMin) / uViewportSize * 2.0 - 1.0;
 	vec2 ndcCorners[4] = vec2[](ndcMin, vec2(ndcMax.x, ndcMin.y), ndcMax, vec2(ndcMin.x, ndcMax.y));
+	if (uIsOrthographic != 0)
+	{
+		BuildTileBox(viewFromClip, ndcCorners, maxDepth, nearDistance, farDistance);
+		return;
+	}
 	for (int i = 0; i < 4; ++i)
 	{
 		// The camera sits at the origin: every point of a corner's ray is a multiple of its near-plane point.

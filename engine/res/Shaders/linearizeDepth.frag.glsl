@@ -1,7 +1,7 @@
 #version 430 core
 
-// Turns the pre-pass depth of a perspective projection back into the distance from the camera plane, in world
-// units, written to every channel. Depth 1 (nothing drawn) gives the far plane.
+// Turns the pre-pass depth back into the distance from the camera plane, in world units, written to every channel.
+// Depth 1 (nothing drawn) gives the far plane.
 #include "Shaders/viewDistance.glsl"
 
 uniform sampler2D uDepth;

@@ -31,6 +31,8 @@ in vec3 vWorldNormal;
 in vec3 vWorldTangent;
 in vec3 vWorldBitangent;
 
+// The viewer in homogeneous world coordinates: a perspective camera's position (w 1), or for an orthographic camera,
+// whose rays are parallel, the direction back toward it (w 0).
 uniform vec4 uViewPosition;
 // The renderer hands every lit program the gameplay time; the lighting itself does not change with it.
 uniform float uTime;
@@ -59,6 +61,13 @@ const int MAX_DIRECTIONAL_LIGHTS = 8;
 const float MAX_PREFILTER_LOD = 4.0;
 // A perfectly smooth surface would reflect a light of no size as an infinitely bright point.
 const float MIN_DIRECT_ROUGHNESS = 0.04;
+
+vec3 DirectionToViewer(vec3 position)
+{
+	if (uViewPosition.w == 0.0)
+		return uViewPosition.xyz;
+	return normalize(uViewPosition.xyz - position);
+}
 
 struct Surface
 {

@@ -20,7 +20,7 @@ void main()
 	Surface surface;
 	surface.Position = vWorldPosition;
 	surface.Normal = ShadingNormal();
-	surface.ToViewer = normalize(uViewPosition.xyz - vWorldPosition);
+	surface.ToViewer = DirectionToViewer(vWorldPosition);
 	// Both faces of a translucent surface can be seen; the one facing away is lit as if it faced the viewer.
 	if (dot(surface.Normal, surface.ToViewer) < 0.0)
 		surface.Normal = -surface.Normal;

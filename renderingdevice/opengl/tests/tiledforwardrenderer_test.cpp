@@ -649,6 +649,186 @@ namespace
 		EXPECT_EQ(expectation(centreTileX, centreTileY, 2, true), eExpectation::NOT_LISTED);
 	}
 
+	// An orthographic camera's rays are parallel: a tile's slice is a box in view space, its sides the tile's
+	// rectangle carried along the view, from the near plane (which may lie behind the camera) to the tile's
+	// farthest depth, which the projection stores linearly.
+	TEST_F(TiledForwardRendererTest, OrthographicCameraListsEachPointLightInExactlyTheTilesItsSphereTouches)
+	{
+		TiledForwardRenderer& renderer = UseFrameGrabbingRenderer();
+		// 16 x 9 world units on the 256 x 144 screen: 16 pixels per unit, one tile per unit.
+		constexpr double HALF_WIDTH = 8.0;
+		constexpr double HALF_HEIGHT = 4.5;
+		constexpr double PIXELS_PER_UNIT = SCREEN_WIDTH / (2.0 * HALF_WIDTH);
+		// Radius 2, so some tiles lie wholly on it.
+		AddSphere(Vector(-3.0f, 0.0f, -5.0f), GREY_MATERIAL)->GetTransform().SetLocalScale(2.0f);
+		struct LightCase
+		{
+			const char* Name;
+			Vector Position;
+			float Range;
+		};
+		const LightCase lights[] = {
+		    {"in front of the sphere", Vector(-3.5f, 0.5f, -2.0f), 0.8f},
+		    {"behind the sphere", Vector(-3.0f, 0.0f, -9.0f), 1.5f},
+		    {"in open space", Vector(3.0f, 2.0f, -10.0f), 1.0f},
+		    {"right of the view", Vector(12.0f, 0.0f, -5.0f), 2.0f},
+		    {"beyond the far plane", Vector(0.0f, 0.0f, -130.0f), 5.0f},
+		    {"behind the camera's position", Vector(2.0f, -2.0f, 5.0f), 1.0f},
+		};
+		for (const LightCase& light : lights)
+			AddPointLight(light.Position, Color::WHITE, 1.0f, light.Range);
+		std::vector<const PointLightComponent*> slots;
+		for (auto [light] : GetWorld()->IterateComponents<PointLightComponent>())
+			slots.push_back(light);
+
+		const struct
+		{
+			const char* Name;
+			float Near;
+			float Far;
+			bool IsBehindTheCameraSeen;
+		} cameras[] = {{"near plane in front", 0.1f, 100.0f, false}, {"near plane behind", -20.0f, 20.0f, true}};
+		for (const auto& cameraCase : cameras)
+		{
+			SCOPED_TRACE(cameraCase.Name);
+			Camera = DeferredTaskSystem::AddComponentImmediate<CameraComponent>(
+			    GetWorld(), DeferredTaskSystem::SpawnEntityImmediate(GetWorld()), static_cast<float>(-HALF_HEIGHT),
+			    static_cast<float>(HALF_HEIGHT), static_cast<float>(-HALF_WIDTH), static_cast<float>(HALF_WIDTH),
+			    cameraCase.Near, cameraCase.Far);
+			GetWorld()->GetWorldComponent<ViewportWorldComponent>()->SetCamera(0, Camera);
+			RenderFrame();
+			glMemoryBarrier(GL_ALL_BARRIER_BITS);
+
+			std::vector<float> depth(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT);
+			glBindTexture(GL_TEXTURE_2D, renderer.GetDepthMap());
+			glPixelStorei(GL_PACK_ALIGNMENT, 4);
+			glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+			glBindTexture(GL_TEXTURE_2D, 0);
+			const std::vector<i32> lists = GLObjectQueries::ReadBuffer<i32>(renderer.GetVisibleLightIndicesBuffer());
+
+			// Distance from a view-space point to the tile's box.
+			const auto distanceToTile = [&](int tileX, int tileY, const Vector& point, bool isBoundedByDepth)
+			{
+				const int minX = tileX * TILE_SIZE;
+				const int minY = tileY * TILE_SIZE;
+				const int maxX = std::min(minX + TILE_SIZE, SCREEN_WIDTH);
+				const int maxY = std::min(minY + TILE_SIZE, SCREEN_HEIGHT);
+				float maxDepth = 0.0f;
+				for (int y = minY; y < maxY; ++y)
+					for (int x = minX; x < maxX; ++x)
+						maxDepth = std::max(maxDepth, depth[static_cast<std::size_t>(y) * SCREEN_WIDTH + x]);
+				const double nearDistance = cameraCase.Near;
+				const double farDistance =
+				    nearDistance + (isBoundedByDepth ? maxDepth : 1.0) * (cameraCase.Far - cameraCase.Near);
+				const double x = std::clamp<double>(point.x, minX / PIXELS_PER_UNIT - HALF_WIDTH,
+				                                    maxX / PIXELS_PER_UNIT - HALF_WIDTH);
+				const double y = std::clamp<double>(point.y, minY / PIXELS_PER_UNIT - HALF_HEIGHT,
+				                                    maxY / PIXELS_PER_UNIT - HALF_HEIGHT);
+				const double z = std::clamp<double>(point.z, -farDistance, -nearDistance);
+				return std::sqrt((point.x - x) * (point.x - x) + (point.y - y) * (point.y - y) +
+				                 (point.z - z) * (point.z - z));
+			};
+			const auto expectation = [&](int tileX, int tileY, std::size_t slot, bool isBoundedByDepth)
+			{
+				const Vector centre = Camera->GetViewFromWorld() * slots[slot]->GetTransform().GetGlobalTranslation();
+				const double range = slots[slot]->GetRange();
+				const double distance = distanceToTile(tileX, tileY, centre, isBoundedByDepth);
+				const double margin = 0.01 * range + 0.01;
+				if (distance < range - margin)
+					return eExpectation::LISTED;
+				if (distance > range + margin)
+					return eExpectation::NOT_LISTED;
+				return eExpectation::TOO_CLOSE_TO_CALL;
+			};
+
+			const int tilesX = renderer.GetWorkGroupsX();
+			const int tilesY = renderer.GetWorkGroupsY();
+			ASSERT_EQ(lists.size(), static_cast<std::size_t>(tilesX * tilesY * MAX_LIGHTS));
+			std::vector<int> listedTileCount(slots.size(), 0);
+			int tooCloseCount = 0;
+			for (int tileY = 0; tileY < tilesY; ++tileY)
+			{
+				for (int tileX = 0; tileX < tilesX; ++tileX)
+				{
+					SCOPED_TRACE("tile (" + std::to_string(tileX) + ", " + std::to_string(tileY) + ")");
+					const std::size_t start = static_cast<std::size_t>(tileY * tilesX + tileX) * MAX_LIGHTS;
+					std::vector<i32> listed;
+					for (std::size_t i = start;
+					     i < start + MAX_LIGHTS && lists[i] != TiledForwardRenderer::LIGHT_LIST_TERMINATOR; ++i)
+						listed.push_back(lists[i]);
+					for (std::size_t slot = 0; slot < slots.size(); ++slot)
+					{
+						SCOPED_TRACE(lights[slot].Name);
+						const bool isListed =
+						    std::find(listed.begin(), listed.end(), static_cast<i32>(slot)) != listed.end();
+						listedTileCount[slot] += isListed ? 1 : 0;
+						switch (expectation(tileX, tileY, slot, true))
+						{
+						case eExpectation::LISTED:
+							EXPECT_TRUE(isListed);
+							break;
+						case eExpectation::NOT_LISTED:
+							EXPECT_FALSE(isListed);
+							break;
+						case eExpectation::TOO_CLOSE_TO_CALL:
+							++tooCloseCount;
+							break;
+						}
+					}
+				}
+			}
+
+			EXPECT_LT(tooCloseCount, tilesX * tilesY / 10) << "the scene tests too little";
+			for (std::size_t slot : {0u, 1u, 2u})
+				EXPECT_GT(listedTileCount[slot], 0) << lights[slot].Name;
+			EXPECT_EQ(listedTileCount[3], 0) << lights[3].Name;
+			EXPECT_EQ(listedTileCount[4], 0) << lights[4].Name;
+			EXPECT_EQ(listedTileCount[5] > 0, cameraCase.IsBehindTheCameraSeen) << lights[5].Name;
+			// The tile under the sphere's centre lies wholly on it, which hides the light behind it; only the depth
+			// bound tells.
+			const int sphereTileX = static_cast<int>((-3.0 + HALF_WIDTH) * PIXELS_PER_UNIT) / TILE_SIZE;
+			const int sphereTileY = static_cast<int>(HALF_HEIGHT * PIXELS_PER_UNIT) / TILE_SIZE;
+			EXPECT_EQ(expectation(sphereTileX, sphereTileY, 1, false), eExpectation::LISTED);
+			EXPECT_EQ(expectation(sphereTileX, sphereTileY, 1, true), eExpectation::NOT_LISTED);
+		}
+	}
+
+	// An orthographic projection stores depth linearly between its planes; the linearised depth is still the
+	// distance from the camera plane, negative in front of a near plane that lies behind the camera.
+	TEST_F(TiledForwardRendererTest, OrthographicDepthLinearisesToTheDistanceFromTheCameraPlane)
+	{
+		TiledForwardRenderer& renderer = UseFrameGrabbingRenderer();
+		// Its nearest point to the camera is 4 units away, at the screen's centre.
+		AddSphere(Vector(0.0f, 0.0f, -5.0f), GREY_MATERIAL);
+		AddSphere(Vector(0.0f, 4.0f, 2.0f), GREY_MATERIAL);
+		const struct
+		{
+			const char* Name;
+			float Near;
+			float Far;
+		} cameras[] = {{"near plane in front", 0.1f, 100.0f}, {"near plane behind", -20.0f, 20.0f}};
+		for (const auto& cameraCase : cameras)
+		{
+			SCOPED_TRACE(cameraCase.Name);
+			Camera = DeferredTaskSystem::AddComponentImmediate<CameraComponent>(
+			    GetWorld(), DeferredTaskSystem::SpawnEntityImmediate(GetWorld()), -4.5f, 4.5f, -8.0f, 8.0f,
+			    cameraCase.Near, cameraCase.Far);
+			GetWorld()->GetWorldComponent<ViewportWorldComponent>()->SetCamera(0, Camera);
+			RenderFrame();
+
+			const std::vector<float> distances = OffscreenDrawing::ReadFloats(renderer.GetLinearDepth(), GL_RGBA, 4);
+			const auto distanceAt = [&](int x, int y)
+			{ return distances[(static_cast<std::size_t>(y) * SCREEN_WIDTH + x) * 4]; };
+			EXPECT_NEAR(distanceAt(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2), 4.0f, 0.02f) << "the sphere in front";
+			EXPECT_NEAR(distanceAt(4, 4), cameraCase.Far, 0.05f) << "nothing drawn: the far plane";
+			// The second sphere's nearest point, 3 units behind the camera, 16 pixels a unit above the centre.
+			if (cameraCase.Near < 0.0f)
+			{
+				EXPECT_NEAR(distanceAt(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2 + 64), -3.0f, 0.02f) << "behind the camera";
+			}
+		}
+	}
+
 	TEST_F(TiledForwardRendererTest, SkyShowsItsColourAboveTheHorizonAndTheGroundBelowIt)
 	{
 		UseFrameGrabbingRenderer();

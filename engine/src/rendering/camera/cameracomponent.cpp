@@ -1,7 +1,5 @@
 #include "rendering/camera/cameracomponent.hpp"
 
-#include "utils/check.hpp"
-
 VORN_DEFINE_COMPONENT_TYPE(Vorn::CameraComponent);
 
 namespace Vorn
@@ -15,6 +13,5 @@ namespace Vorn
 	    : IsPerspective(false), FOV(Angle::FromDegrees(0.0f)), OrthoBottom(bottom), OrthoTop(top), OrthoLeft(left),
 	      OrthoRight(right), Near(nearPlane), Far(farPlane)
 	{
-		VORN_FAIL("Orthographics projection is not yet implemented");
 	}
 } // namespace Vorn

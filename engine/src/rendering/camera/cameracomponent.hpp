@@ -31,9 +31,14 @@ namespace Vorn
 	class CameraComponent : public ComponentBase
 	{
 	public:
+		// Perspective camera: vertical field of view, clipping planes in world units in front of the camera.
 		CameraComponent(Angle fov, float nearPlane, float farPlane);
-		// Orthographic cameras are not supported yet: this stops the process. The extents are in the order
-		// of Matrix::SetOrthographic.
+		// Orthographic camera, in the order of Matrix::SetOrthographic: the view-space rectangle it shows, in world
+		// units from the camera's axis (bottom and top along its up direction, left and right across), and the
+		// clipping planes along its view direction (near may be 0 or negative). The rectangle fills the viewport
+		// as it is, never stretched to the viewport's aspect: for square pixels choose it to match, e.g. for a
+		// half-height h, bottom -h, top h, left -h * aspect, right h * aspect. FOV and TargetFOV are 0. Drawn
+		// without depth of field (no lens), the sky showing its colour in the view direction over the viewport.
 		CameraComponent(float bottom, float top, float left, float right, float nearPlane, float farPlane);
 
 		const Matrix& GetClipFromView() const { return ClipFromView; }
@@ -41,8 +46,14 @@ namespace Vorn
 		const Matrix& GetClipFromWorld() const { return ClipFromWorld; }
 
 		bool GetIsPerspective() const { return IsPerspective; }
+		// The orthographic extents given at construction, in view-space world units; 0 for a perspective camera.
+		float GetOrthographicBottom() const { return OrthoBottom; }
+		float GetOrthographicTop() const { return OrthoTop; }
+		float GetOrthographicLeft() const { return OrthoLeft; }
+		float GetOrthographicRight() const { return OrthoRight; }
 		Angle GetFOV() const { return FOV; }
-		// Takes effect with the next projection rebuild, that is when the viewport's aspect changes.
+		// Takes effect with the next projection rebuild, that is when the viewport's aspect changes. Perspective
+		// cameras only: an orthographic camera's projection never reads it.
 		void SetFOV(Angle fov) { FOV = fov; }
 		// Kept for games; the engine never reads it.
 		Angle GetTargetFOV() const { return TargetFOV; }

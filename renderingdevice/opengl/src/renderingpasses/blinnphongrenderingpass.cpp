@@ -121,7 +121,7 @@ namespace Vorn
 
 	void BlinnPhongRenderingPass::OnRun(World* world, CameraComponent const* camera, AARect const&, ePassType passType)
 	{
-		Program.SetUniform("uCameraPosition", camera->GetTransform().GetGlobalTranslation());
+		Program.SetUniform("uCameraPosition", SceneDrawing::ViewerPosition(*camera));
 		Program.SetUniform("uCameraForward", MovementSystem::GetGlobalForward(camera->GetTransform()));
 		SetLights(world);
 

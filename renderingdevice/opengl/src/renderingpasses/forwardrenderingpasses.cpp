@@ -91,8 +91,6 @@ namespace Vorn
 		if (!skybox)
 			return;
 
-		Program.SetUniform("uClipFromWorld",
-		                   camera->GetClipFromView() * SceneDrawing::WithoutTranslation(camera->GetViewFromWorld()));
 		Program.SetUniform("uTint", skybox->GetTint());
 		Program.BindSampler("uPanorama", 0,
 		                    SceneDrawing::TextureName(skybox->GetPanorama(), RDI->GetFallbackBlackTexture()));
@@ -101,7 +99,7 @@ namespace Vorn
 		glEnable(GL_DEPTH_TEST);
 		glDisable(GL_CULL_FACE);
 		glDepthFunc(GL_LEQUAL);
-		RDI->GetCubePrimitive()->Draw();
+		SceneDrawing::DrawSky(Program, *RDI, *camera);
 		glBindTexture(GL_TEXTURE_2D, 0);
 		glEnable(GL_CULL_FACE);
 		glDepthFunc(GL_LESS);

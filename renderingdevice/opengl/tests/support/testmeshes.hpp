@@ -49,3 +49,36 @@ inline std::string SphereObj()
 	}
 	return obj.str();
 }
+
+// A cube of side 1 centred on the origin, one normal per face, wound counter-clockwise seen from outside.
+inline std::string CubeObj()
+{
+	// Each face: its normal and two axes spanning it, chosen so that axisU x axisV = normal.
+	const int faces[6][3][3] = {
+	    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+	    {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+	};
+	const int corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+	std::ostringstream obj;
+	for (const auto& face : faces)
+		for (const auto& corner : corners)
+		{
+			obj << "v";
+			for (int axis = 0; axis < 3; ++axis)
+				obj << " " << 0.5 * (face[0][axis] + corner[0] * face[1][axis] + corner[1] * face[2][axis]);
+			obj << "\n";
+		}
+	for (const auto& face : faces)
+		obj << "vn " << face[0][0] << " " << face[0][1] << " " << face[0][2] << "\n";
+	obj << "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n";
+	for (int face = 0; face < 6; ++face)
+	{
+		const int first = face * 4 + 1;
+		const int normal = face + 1;
+		const auto corner = [&](int i)
+		{ return std::to_string(first + i) + "/" + std::to_string(i + 1) + "/" + std::to_string(normal); };
+		obj << "f " << corner(0) << " " << corner(1) << " " << corner(2) << "\n";
+		obj << "f " << corner(0) << " " << corner(2) << " " << corner(3) << "\n";
+	}
+	return obj.str();
+}

@@ -3,8 +3,10 @@
 #include "ecs/entitytransform.hpp"
 #include "ecs/world.hpp"
 #include "gameplaytime.hpp"
+#include "glrenderingdevice.hpp"
 #include "glshaderprogram.hpp"
 #include "particles/particlecomponent.hpp"
+#include "primitives/primitivecube.hpp"
 #include "primitives/primitivequad.hpp"
 #include "proxy/glparticledeviceproxy.hpp"
 #include "rendering/camera/cameracomponent.hpp"
@@ -17,6 +19,18 @@
 
 namespace Vorn
 {
+	namespace
+	{
+		// The view's +Z axis in the world: cameras look down their -Z.
+		Vector DirectionToViewer(CameraComponent const& camera)
+		{
+			const Matrix worldFromView = camera.GetViewFromWorld().GetInversed();
+			Vector direction(worldFromView.m[0][2], worldFromView.m[1][2], worldFromView.m[2][2]);
+			direction.Normalize();
+			return direction;
+		}
+	} // namespace
+
 	int SceneDrawing::TextureName(const TextureResource* texture, u32 fallback)
 	{
 		if (texture && texture->GetTextureProxy())
@@ -38,6 +52,31 @@ namespace Vorn
 		matrix.m[1][3] = 0.0f;
 		matrix.m[2][3] = 0.0f;
 		return matrix;
+	}
+
+	Vector SceneDrawing::ViewerPosition(CameraComponent const& camera)
+	{
+		const Vector& position = camera.GetTransform().GetGlobalTranslation();
+		if (camera.GetIsPerspective())
+			return Vector(position.x, position.y, position.z, 1.0f);
+		const Vector direction = DirectionToViewer(camera);
+		return Vector(direction.x, direction.y, direction.z, 0.0f);
+	}
+
+	void SceneDrawing::DrawSky(GLShaderProgram& skyShader, GLRenderingDevice const& device,
+	                           CameraComponent const& camera)
+	{
+		skyShader.SetUniform("uClipFromWorld",
+		                     camera.GetClipFromView() * WithoutTranslation(camera.GetViewFromWorld()));
+		if (camera.GetIsPerspective())
+		{
+			skyShader.SetUniform("uParallelViewDirection", Vector(0.0f, 0.0f, 0.0f, 0.0f));
+			device.GetCubePrimitive()->Draw();
+			return;
+		}
+		const Vector forward = -DirectionToViewer(camera);
+		skyShader.SetUniform("uParallelViewDirection", Vector(forward.x, forward.y, forward.z, 1.0f));
+		device.GetQuadPrimitive()->Draw();
 	}
 
 	u32 SceneDrawing::CurrentPolygonMode()

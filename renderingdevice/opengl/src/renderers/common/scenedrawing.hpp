@@ -2,11 +2,13 @@
 
 #include "defines.hpp"
 #include "math/matrix.hpp"
+#include "math/vector.hpp"
 #include "resources/meshresource.hpp"
 
 namespace Vorn
 {
 	class CameraComponent;
+	class GLRenderingDevice;
 	class GLShaderProgram;
 	class TextureResource;
 	class World;
@@ -22,6 +24,16 @@ namespace Vorn
 
 		// The matrix without its translation: the sky follows the camera's rotation only.
 		Matrix WithoutTranslation(Matrix matrix);
+
+		// Where the lighting shaders see the camera from, in homogeneous world coordinates: a perspective camera's
+		// position with w 1; for an orthographic camera, whose rays are parallel, the unit direction from the scene
+		// back toward it with w 0.
+		Vector ViewerPosition(CameraComponent const& camera);
+
+		// Draws the sky around `camera` with `skyShader` (the sky vertex program): the device's cube turned with the
+		// camera, or for an orthographic camera the device's quad over the viewport, all of it the sky in the view
+		// direction. The sky's textures, tint and drawing state are the caller's.
+		void DrawSky(GLShaderProgram& skyShader, GLRenderingDevice const& device, CameraComponent const& camera);
 
 		// The rasterisation mode in effect, GL_FILL or GL_LINE.
 		u32 CurrentPolygonMode();

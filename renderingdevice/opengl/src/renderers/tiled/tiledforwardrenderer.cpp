@@ -526,6 +526,7 @@ namespace Vorn
 		LightCullingShader.SetUniform("uViewFromWorld", camera->GetViewFromWorld());
 		LightCullingShader.SetUniform("uClipFromWorld", camera->GetClipFromWorld());
 		LightCullingShader.SetUniform("uClipFromView", camera->GetClipFromView());
+		LightCullingShader.SetUniform("uIsOrthographic", camera->GetIsPerspective() ? 0 : 1);
 		LightCullingShader.SetUniform("uScreenSizeX", static_cast<int>(screen.Width));
 		LightCullingShader.SetUniform("uScreenSizeY", static_cast<int>(screen.Height));
 		LightCullingShader.SetUniform("uWorkGroupsX", static_cast<int>(WorkGroupsX));
@@ -560,7 +561,7 @@ namespace Vorn
 		program.SetUniform("uLightCount", static_cast<int>(GetVisibleLightCount(view)));
 		program.SetUniform("uWorkGroupsX", static_cast<int>(WorkGroupsX));
 		program.SetUniform("uWorkGroupsY", static_cast<int>(WorkGroupsY));
-		program.SetUniform("uViewPosition", view.CameraCmp->GetTransform().GetGlobalTranslation());
+		program.SetUniform("uViewPosition", SceneDrawing::ViewerPosition(*view.CameraCmp));
 
 		i32 directionalLightCount = 0;
 		for (const DirectionalLightComponent* light : view.DirectionalLights)
@@ -654,15 +655,13 @@ namespace Vorn
 		glBindFramebuffer(GL_FRAMEBUFFER, FBOhdr);
 		SkyboxShader.BindProgram();
 		SkyboxShader.SetUniform("uTint", tint);
-		SkyboxShader.SetUniform("uClipFromWorld", camera->GetClipFromView() *
-		                                              SceneDrawing::WithoutTranslation(camera->GetViewFromWorld()));
 		SkyboxShader.BindSamplerCube("uCubemap", 0, static_cast<int>(Capture.GetEnvCubemap()));
 		glDisable(GL_CULL_FACE);
 		glDepthFunc(GL_LEQUAL);
 		glDisable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
 		// The sky has no normal to give: drawing it into the colour alone saves a second write per sky pixel.
 		glDrawBuffers(1, HDR_DRAW_BUFFERS);
-		RenderingDeviceInterface->GetCubePrimitive()->Draw();
+		SceneDrawing::DrawSky(SkyboxShader, *RenderingDeviceInterface, *camera);
 		glDrawBuffers(2, HDR_DRAW_BUFFERS);
 		glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
 		glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
@@ -713,6 +712,7 @@ namespace Vorn
 		LinearizeDepthShader.BindSampler("uDepth", 0, static_cast<int>(DepthMap));
 		LinearizeDepthShader.SetUniform("uNear", view.CameraCmp->GetClippingPlaneNear());
 		LinearizeDepthShader.SetUniform("uFar", view.CameraCmp->GetClippingPlaneFar());
+		LinearizeDepthShader.SetUniform("uIsOrthographic", view.CameraCmp->GetIsPerspective() ? 0 : 1);
 		RenderingDeviceInterface->GetQuadPrimitive()->Draw();
 		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, PostColorBuffer1, 0);
 		glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -763,6 +763,8 @@ namespace Vorn
 
 		DOFTilesShader.BindProgram();
 		SetBlurRadiusUniforms(DOFTilesShader, view);
+		// Depth of field runs for perspective cameras only, so its distances keep the default perspective
+		// linearisation (uIsOrthographic 0).
 		DOFTilesShader.SetUniform("uNear", view.CameraCmp->GetClippingPlaneNear());
 		DOFTilesShader.SetUniform("uFar", view.CameraCmp->GetClippingPlaneFar());
 		DOFTilesShader.SetUniform("uWorkGroupsX", static_cast<int>(WorkGroupsX));
@@ -777,6 +779,17 @@ namespace Vorn
 
 	void TiledForwardRenderer::RenderDepthOfField(SceneView const& view)
 	{
+		// An orthographic camera models no lens, so nothing is out of focus: its image passes unchanged.
+		if (!view.CameraCmp->GetIsPerspective())
+		{
+			glBindFramebuffer(GL_FRAMEBUFFER, FBOpost0);
+			DOFCopyShader.BindProgram();
+			DOFCopyShader.BindSampler("uImage", 0, static_cast<int>(ColorBuffer));
+			RenderingDeviceInterface->GetQuadPrimitive()->Draw();
+			glBindFramebuffer(GL_FRAMEBUFFER, 0);
+			return;
+		}
+
 		// The wide blur is gathered into this viewport's part of the quarter-resolution image, then the full-resolution
 		// pass reads it.
 		const PixelRect viewport = ViewportPixels(view, RenderingDeviceInterface->GetScreenSize());
