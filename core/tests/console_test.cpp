@@ -149,3 +149,23 @@ TEST(FileOutputStreamTest, WritesAppendedTextAndReportsBadPaths)
 	std::remove(path);
 	EXPECT_THROW(FileOutputStream("no/such/dir/file.txt"), FileIOException);
 }
+
+TEST(LogWhenItBeginsTest, SaysASituationWhenItBeginsAndAgainOnlyAfterItEnded)
+{
+	// Whether the situation holds at each check, and whether that check should log.
+	const struct
+	{
+		bool Holds;
+		bool Begins;
+	} checks[] = {{false, false}, {true, true},   {true, false}, {true, false},
+	              {false, false}, {false, false}, {true, true},  {true, false}};
+	LogWhenItBegins single;
+	LogWhenItBeginsFor byKey;
+	for (std::size_t index = 0; index < std::size(checks); ++index)
+	{
+		EXPECT_EQ(single.Begins(checks[index].Holds), checks[index].Begins) << "check " << index;
+		// Key 7 follows the same course; key 9 holds all along and is said once, whatever key 7 does.
+		EXPECT_EQ(byKey.Begins(7, checks[index].Holds), checks[index].Begins) << "check " << index;
+		EXPECT_EQ(byKey.Begins(9, true), index == 0) << "check " << index;
+	}
+}

@@ -356,7 +356,7 @@ TEST_F(Physics2DTest, SetGravityMovesTheSimulationButGetGravityKeepsTheConfigura
 	EXPECT_EQ(Physics().GetGravity(), Vector(0.0f, -9.81f, 0.0f));
 }
 
-TEST_F(Physics2DTest, BodyWithoutColliderIsReportedEveryPhaseUntilOneIsAdded)
+TEST_F(Physics2DTest, BodyWithoutColliderIsReportedOnceUntilOneIsAdded)
 {
 	Entity* entity = SpawnEntity(Vector(0.0f, 10.0f, 0.0f));
 	RigidBody2DComponent* body =
@@ -364,13 +364,14 @@ TEST_F(Physics2DTest, BodyWithoutColliderIsReportedEveryPhaseUntilOneIsAdded)
 	ConsoleCapture console;
 
 	RunFrames(3, 10);
-	EXPECT_EQ(CountOccurrences(console.GetText(), "[ERROR] There is no collider on rigidbody!"), 3);
+	EXPECT_EQ(CountOccurrences(console.GetText(), "[ERROR] There is no collider on rigidbody!"), 1)
+	    << "said when it begins, not in every phase";
 	EXPECT_EQ(body->GetDensity(), 2.0f) << "before the fixture exists the density is the one it will get";
 
 	GetWorld()->AddComponent<Circle2DColliderComponent>(entity, 0.5f);
 	body->SetDensity(4.0f);
 	RunFrames(3, 10);
-	EXPECT_EQ(CountOccurrences(console.GetText(), "[ERROR] There is no collider on rigidbody!"), 3);
+	EXPECT_EQ(CountOccurrences(console.GetText(), "[ERROR] There is no collider on rigidbody!"), 1);
 	EXPECT_EQ(body->GetDensity(), 4.0f);
 }
 

@@ -201,3 +201,52 @@ TEST(TextureResourceUsageDeathTest, UsageOutsideTheEnumerationStops)
 	EXPECT_DEATH(ResourceManager<TextureResource>::Load("any.png", eResourceSource::NONE, eTextureUsageType::_COUNT),
 	             "Uknown eTextureUsageType!");
 }
+
+// An image the device cannot hold is refused from its header, before any pixel is decoded; one that fits loads.
+TEST_F(TextureResourceTest, ImagesLargerThanTheDevicesLargestTextureAreRefusedFromTheirHeader)
+{
+	Engine.DeviceLog.MaxTextureSize = 64;
+	WritePng("fits.png", 64, 64, 3, std::vector<unsigned char>(64 * 64 * 3, 7));
+	WritePng("wide.png", 65, 2, 3, std::vector<unsigned char>(65 * 2 * 3, 7));
+	WritePng("tall.png", 2, 300, 3, std::vector<unsigned char>(2 * 300 * 3, 7));
+	WriteHdr("wide.hdr", 80, 1, std::vector<float>(80 * 3, 1.0f));
+
+	const struct
+	{
+		const char* Path;
+		eTextureUsageType Usage;
+		const char* Refusal; // null: it loads
+	} cases[] = {
+	    {"fits.png", eTextureUsageType::ALBEDO, nullptr},
+	    {"wide.png", eTextureUsageType::ALBEDO,
+	     "[ERROR] wide.png: the image is 65 x 2 texels, larger than the "
+	     "device's largest texture of 64 x 64\n"},
+	    {"tall.png", eTextureUsageType::NORMAL,
+	     "[ERROR] tall.png: the image is 2 x 300 texels, larger than the "
+	     "device's largest texture of 64 x 64\n"},
+	    {"wide.hdr", eTextureUsageType::HDR,
+	     "[ERROR] wide.hdr: the image is 80 x 1 texels, larger than the device's "
+	     "largest texture of 64 x 64\n"},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Path);
+		Console->Clear();
+		const std::size_t texturesBefore = Engine.DeviceLog.Textures.size();
+		TextureResource* texture = ResourceManager<TextureResource>::Load(c.Path, eResourceSource::NONE, c.Usage);
+		if (!c.Refusal)
+		{
+			ASSERT_NE(texture, nullptr) << Console->GetText();
+			EXPECT_EQ(LastTexture().Width, 64u);
+			ResourceManager<TextureResource>::Release(texture);
+			continue;
+		}
+		EXPECT_EQ(texture, nullptr);
+		EXPECT_EQ(Engine.DeviceLog.Textures.size(), texturesBefore);
+		EXPECT_TRUE(Console->Contains(std::string(c.Refusal) + "[ERROR] Resource loading failed! " + c.Path + "\n"))
+		    << Console->GetText();
+		// Refused from the header: no decoder ran, so neither its failure line nor a size line was logged.
+		EXPECT_FALSE(Console->Contains("Failed to load")) << Console->GetText();
+		EXPECT_FALSE(Console->Contains("loaded width")) << Console->GetText();
+	}
+}

@@ -228,17 +228,17 @@ TEST_F(AudioSceneTest, ArrowKeysPlayAClickOnceBesideTheListenerOnThatSide)
 		EXPECT_EQ(CountComponents<SoundEmitterComponent>(), 1u) << "a one-shot needs no emitter";
 		EXPECT_FALSE(IsPlaying()) << "the hum is left alone";
 
-		// Once it has ended, the click and its sound are let go, and the marker dims.
+		// Once it has ended, the click is let go and the marker dims; the world keeps its sound for the next one.
 		PlayFor(0.4);
 		EXPECT_EQ(CountPlayingOneShots(), 0u);
-		EXPECT_EQ(Impl::gALSoundResourcesMap.count("Sounds/Click.ogg"), 0u);
+		EXPECT_EQ(Impl::gALSoundResourcesMap.count("Sounds/Click.ogg"), 1u);
 		RunFrames(FRAMES_PER_SECOND / 2);
 	}
-	// Each press loaded the click anew, since the one before had let it go.
+	// The click was loaded for the first press only.
 	const std::string loading = "[INFO] ResourceManager: Loading: " VORN_SAMPLES_ASSETS_PATH "Sounds/Click.ogg";
 	const std::string& log = Console.GetText();
 	EXPECT_NE(log.find(loading), std::string::npos) << log;
-	EXPECT_NE(log.find(loading), log.rfind(loading));
+	EXPECT_EQ(log.find(loading), log.rfind(loading));
 	EXPECT_EQ(log.find("[ERROR] Resource loading failed! Sounds/Click.ogg"), std::string::npos);
 }
 

@@ -49,8 +49,9 @@ namespace Vorn
 		{
 			const eCubemapSide side = static_cast<eCubemapSide>(index);
 			SideImage& image = sides[side];
-			Images[side] = LoadImageHDR(EvaluateFullResourcePath(eResourceSource::ENGINE, paths[side]), &image.Width,
-			                            &image.Height, &image.Channels);
+			Images[side] =
+			    LoadImageHDR(EvaluateFullResourcePath(eResourceSource::ENGINE, paths[side]), &image.Width,
+			                 &image.Height, &image.Channels, gEngine->GetRenderingDevice()->GetMaxTextureSize());
 			if (!Images[side])
 			{
 				for (float*& loaded : Images)

@@ -132,8 +132,23 @@ namespace Vorn
 		// `decode(bytes, length)`, and logs with `failureFormat` why nothing came back.
 		template <typename T, typename Decode>
 		T* DecodeFile(const String& path, const std::string* file, const String& readFailure, bool isRadiance,
-		              int* width, int* height, const char* failureFormat, Decode decode)
+		              std::size_t maxSide, int* width, int* height, const char* failureFormat, Decode decode)
 		{
+			// The header tells the size; an image the device cannot hold is refused before its pixels are made.
+			int headerWidth = 0;
+			int headerHeight = 0;
+			int headerChannels = 0;
+			if (file && maxSide > 0 && file->size() <= INT_MAX &&
+			    stbi_info_from_memory(Bytes(*file), static_cast<int>(file->size()), &headerWidth, &headerHeight,
+			                          &headerChannels) != 0 &&
+			    (static_cast<std::size_t>(headerWidth) > maxSide || static_cast<std::size_t>(headerHeight) > maxSide))
+			{
+				gConsole.LogError(
+				    "{}: the image is {} x {} texels, larger than the device's largest texture of {} x {}", path,
+				    headerWidth, headerHeight, maxSide, maxSide);
+				return nullptr;
+			}
+
 			// The flip switch is process-wide, so it is set again before every decode.
 			stbi_set_flip_vertically_on_load(1);
 
@@ -162,7 +177,8 @@ namespace Vorn
 		}
 	} // namespace
 
-	unsigned char* LoadImage(const String& path, int* width, int* height, int* channels, int desiredChannels)
+	unsigned char* LoadImage(const String& path, int* width, int* height, int* channels, int desiredChannels,
+	                         std::size_t maxSide)
 	{
 		std::string file;
 		String readFailure;
@@ -172,13 +188,13 @@ namespace Vorn
 			gConsole.LogWarning("Vorn::LoadImageHDR HDR file spotted, scalling to LDR and gamma change may appear!");
 
 		return DecodeFile<unsigned char>(
-		    path, isRead ? &file : nullptr, readFailure, isRadiance, width, height,
+		    path, isRead ? &file : nullptr, readFailure, isRadiance, maxSide, width, height,
 		    "Vorn::LoadImage Failed to load: {}, reason: {}",
 		    [&](const stbi_uc* bytes, int length)
 		    { return stbi_load_from_memory(bytes, length, width, height, channels, desiredChannels); });
 	}
 
-	float* LoadImageHDR(const String& path, int* width, int* height, int* channels)
+	float* LoadImageHDR(const String& path, int* width, int* height, int* channels, std::size_t maxSide)
 	{
 		std::string file;
 		String readFailure;
@@ -188,7 +204,7 @@ namespace Vorn
 		if (!isRadiance)
 			gConsole.LogWarning("Vorn::LoadImageHDR LDR file spotted, scalling to HDR and gamma change may appear!");
 
-		return DecodeFile<float>(path, isRead ? &file : nullptr, readFailure, isRadiance, width, height,
+		return DecodeFile<float>(path, isRead ? &file : nullptr, readFailure, isRadiance, maxSide, width, height,
 		                         "Vorn::LoadImageHDR Failed to load: {}, reason: {}",
 		                         [&](const stbi_uc* bytes, int length)
 		                         { return stbi_loadf_from_memory(bytes, length, width, height, channels, 0); });

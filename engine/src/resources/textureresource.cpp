@@ -43,7 +43,8 @@ namespace Vorn
 		if (usage == eTextureUsageType::HDR)
 		{
 			// Owned so that a device failure on the way still frees the pixels.
-			std::unique_ptr<float, void (*)(float*)> data(LoadImageHDR(path, &Width, &Height, &Channels), FreeImageHDR);
+			std::unique_ptr<float, void (*)(float*)> data(
+			    LoadImageHDR(path, &Width, &Height, &Channels, device->GetMaxTextureSize()), FreeImageHDR);
 			if (!data)
 				throw ResourceLoadFailedException();
 			// The device reads three floats per texel; a grey image converted to floats holds fewer and would be
@@ -62,7 +63,7 @@ namespace Vorn
 		}
 
 		std::unique_ptr<unsigned char, void (*)(unsigned char*)> data(
-		    LoadImage(path, &Width, &Height, &Channels, requestedChannels), FreeImage);
+		    LoadImage(path, &Width, &Height, &Channels, requestedChannels, device->GetMaxTextureSize()), FreeImage);
 		if (!data)
 			throw ResourceLoadFailedException();
 		gConsole.LogInfo(

@@ -214,7 +214,7 @@ namespace
 		std::unique_ptr<VornTests::ConsoleCapture> Console;
 	};
 
-	TEST_F(EnvCaptureTest, SkyWithoutPanoramaLogsOnEveryTryAndStaysDirty)
+	TEST_F(EnvCaptureTest, SkyWithoutPanoramaIsLoggedOnceAndStaysDirty)
 	{
 		EnvCapture capture(RenderingDevice);
 		SkyboxWorldComponent skybox("Textures/Missing.hdr", eResourceSource::ENGINE);
@@ -223,8 +223,9 @@ namespace
 		capture.UpdateEnv(&skybox);
 		capture.UpdateEnv(&skybox);
 
+		// Said when it begins, not at every try while it lasts.
 		const std::string line = "EnvCapture::UpdateEnv SkyboxWorldComponent panorama is null! Abording!";
-		EXPECT_EQ(CaptureLogLines(), std::vector<std::string>(2, line));
+		EXPECT_EQ(CaptureLogLines(), std::vector<std::string>(1, line));
 		EXPECT_TRUE(capture.GetIsDirty());
 		EXPECT_EQ(capture.GetEnvCubemap(), 0u);
 		EXPECT_EQ(capture.GetIrradianceMap(), 0u);

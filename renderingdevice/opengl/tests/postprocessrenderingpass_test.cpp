@@ -259,7 +259,7 @@ void main()
 			EXPECT_FLOAT_EQ(UniformFloats(uniform.Name)[0], uniform.Value) << uniform.Name;
 	}
 
-	TEST_F(PostprocessRenderingPassTest, CameraWithoutSettingsIsLoggedOnEveryRunAndStillDrawn)
+	TEST_F(PostprocessRenderingPassTest, CameraWithoutSettingsIsLoggedOnceAndStillDrawn)
 	{
 		Register(ePostprocessRenderPassType::FINAL);
 		RenderingPassBase& pass = *GetPass(ePostprocessRenderPassType::FINAL);
@@ -272,7 +272,8 @@ void main()
 		const std::string& text = console.GetText();
 		const std::size_t first = text.find(line);
 		ASSERT_NE(first, std::string::npos) << text;
-		EXPECT_NE(text.find(line, first + line.size()), std::string::npos) << text;
+		EXPECT_EQ(text.find(line, first + line.size()), std::string::npos) << "said when it begins, not every run\n"
+		                                                                   << text;
 		EXPECT_TRUE(IsPixel(ReadTexture(Output->GetTextureID()).At(5, 5), {102, 51, 25, 255}, 2));
 		// Values that leave the picture as it is, not the settings' defaults with their grain and stripes.
 		EXPECT_EQ(UniformInt("uUseCashetes"), 0);

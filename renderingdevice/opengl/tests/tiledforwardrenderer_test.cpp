@@ -400,7 +400,7 @@ namespace
 		EXPECT_EQ(UniformInt(renderer.GetTranslucentShader(), "uLightCount"), 0);
 	}
 
-	TEST_F(TiledForwardRendererTest, LightsBeyondTheSlotsAreLeftOutAndLoggedEveryFrame)
+	TEST_F(TiledForwardRendererTest, LightsBeyondTheSlotsAreLeftOutAndLoggedWhenTheyAppear)
 	{
 		TiledForwardRenderer& renderer = UseFrameGrabbingRenderer();
 		// Behind the camera, so no tile lists them and the frame stays cheap.
@@ -412,7 +412,8 @@ namespace
 
 		EXPECT_EQ(CountLogLines("[INFO] TiledForwardRenderer::UpdateLightsBufferFromScene more lights than supported "
 		                        "by renderer(1024)"),
-		          2);
+		          1)
+		    << "said when there come to be too many, not at every frame";
 		std::vector<const PointLightComponent*> inViewOrder;
 		for (auto [light] : GetWorld()->IterateComponents<PointLightComponent>())
 			inViewOrder.push_back(light);
@@ -967,7 +968,7 @@ namespace
 		EXPECT_GT(eightTimesWhite, twoTimesWhite + 60);
 	}
 
-	TEST_F(TiledForwardRendererTest, WorldWithoutSkyLogsEveryFrameAndGetsNoEnvironmentLight)
+	TEST_F(TiledForwardRendererTest, WorldWithoutSkyIsLoggedOnceAndGetsNoEnvironmentLight)
 	{
 		UseFrameGrabbingRenderer();
 		AddSharpSettings(1.0f);
@@ -977,7 +978,8 @@ namespace
 		RenderFrame();
 		const Frame& frame = RenderFrame();
 
-		EXPECT_EQ(CountLogLines("[INFO] TiledForwardRenderer::UpdateEnvCapture SkyboxWorldComponent not found!"), 2);
+		// Said when the sky is found missing, not at every frame without one.
+		EXPECT_EQ(CountLogLines("[INFO] TiledForwardRenderer::UpdateEnvCapture SkyboxWorldComponent not found!"), 1);
 		EXPECT_EQ(Brightness(frame.At(SCREEN_WIDTH / 2, SCREEN_HEIGHT - 10)), 0);
 		const std::array<int, 2> lit = ScreenPixel(Vector(-0.6f, 0.0f, -4.2f));
 		const std::array<int, 2> unlit = ScreenPixel(Vector(0.6f, 0.0f, -4.2f));

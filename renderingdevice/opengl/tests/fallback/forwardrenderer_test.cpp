@@ -354,13 +354,22 @@ namespace
 		EXPECT_EQ(Brightness(RenderFrame().At(WIDTH / 2, HEIGHT / 2)), 0) << "gone the next frame";
 	}
 
-	TEST_F(ForwardRendererTest, ACameraWithoutPostprocessSettingsLogsOncePerViewAndStillDraws)
+	// Said when the camera is first drawn without settings and again when it loses them, not at every frame.
+	TEST_F(ForwardRendererTest, ACameraWithoutPostprocessSettingsIsLoggedWhenThatBeginsAndStillDraws)
 	{
 		AddSky();
 		const std::string line = "[INFO] void PostprocessRenderingPass::OnRun: PostprocessSettings is NULL";
 		const Frame& frame = RenderFrame();
 		EXPECT_EQ(LogLines(*Console, line).size(), 1u);
 		EXPECT_GT(Brightness(frame.At(WIDTH / 2, HEIGHT - 4)), 100) << "the sky";
+		RenderFrame();
+		EXPECT_EQ(LogLines(*Console, line).size(), 1u);
+
+		AddNeutralSettings();
+		RenderFrame();
+		EXPECT_EQ(LogLines(*Console, line).size(), 1u);
+		GetWorld()->RemoveComponent<PostprocessSettingsComponent>(Camera->GetOwner());
+		RenderFrame();
 		RenderFrame();
 		EXPECT_EQ(LogLines(*Console, line).size(), 2u);
 	}
