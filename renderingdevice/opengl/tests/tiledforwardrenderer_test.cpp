@@ -39,6 +39,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -515,6 +516,106 @@ namespace
 		TOO_CLOSE_TO_CALL
 	};
 
+	// Whether a light of `range` whose centre lies `distance` from a tile's volume must be listed for it.
+	eExpectation ExpectationAt(double distance, double range)
+	{
+		const double margin = 0.01 * range + 0.01;
+		if (distance < range - margin)
+			return eExpectation::LISTED;
+		if (distance > range + margin)
+			return eExpectation::NOT_LISTED;
+		return eExpectation::TOO_CLOSE_TO_CALL;
+	}
+
+	std::vector<float> ReadDepthMap(const TiledForwardRenderer& renderer)
+	{
+		glMemoryBarrier(GL_ALL_BARRIER_BITS);
+		std::vector<float> depth(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT);
+		glBindTexture(GL_TEXTURE_2D, renderer.GetDepthMap());
+		glPixelStorei(GL_PACK_ALIGNMENT, 4);
+		glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+		glBindTexture(GL_TEXTURE_2D, 0);
+		return depth;
+	}
+
+	// The farthest stored depth among a tile's pixels.
+	float TileMaxDepth(const std::vector<float>& depth, int tileX, int tileY)
+	{
+		const int minX = tileX * TILE_SIZE;
+		const int minY = tileY * TILE_SIZE;
+		float maxDepth = 0.0f;
+		for (int y = minY; y < std::min(minY + TILE_SIZE, SCREEN_HEIGHT); ++y)
+			for (int x = minX; x < std::min(minX + TILE_SIZE, SCREEN_WIDTH); ++x)
+				maxDepth = std::max(maxDepth, depth[static_cast<std::size_t>(y) * SCREEN_WIDTH + x]);
+		return maxDepth;
+	}
+
+	struct TileListTally
+	{
+		std::vector<int> ListedTileCount; // per light slot
+		int TooCloseCount = 0;
+		int SurelyEmptyCount = 0;
+	};
+
+	// Checks every tile's list of the last frame against `expectation(tileX, tileY, slot)`: each list sorted and
+	// without repeats, every light that must be listed there and none that must not; a tile no light can reach
+	// must be empty.
+	TileListTally CheckTileLists(const TiledForwardRenderer& renderer, const std::vector<const char*>& lightNames,
+	                             const std::function<eExpectation(int, int, std::size_t)>& expectation)
+	{
+		const std::vector<i32> lists = GLObjectQueries::ReadBuffer<i32>(renderer.GetVisibleLightIndicesBuffer());
+		const int tilesX = renderer.GetWorkGroupsX();
+		const int tilesY = renderer.GetWorkGroupsY();
+		TileListTally tally;
+		tally.ListedTileCount.assign(lightNames.size(), 0);
+		EXPECT_EQ(lists.size(), static_cast<std::size_t>(tilesX * tilesY * MAX_LIGHTS));
+		if (lists.size() != static_cast<std::size_t>(tilesX * tilesY * MAX_LIGHTS))
+			return tally;
+		for (int tileY = 0; tileY < tilesY; ++tileY)
+		{
+			for (int tileX = 0; tileX < tilesX; ++tileX)
+			{
+				SCOPED_TRACE("tile (" + std::to_string(tileX) + ", " + std::to_string(tileY) + ")");
+				const std::size_t start = static_cast<std::size_t>(tileY * tilesX + tileX) * MAX_LIGHTS;
+				std::vector<i32> listed;
+				for (std::size_t i = start;
+				     i < start + MAX_LIGHTS && lists[i] != TiledForwardRenderer::LIGHT_LIST_TERMINATOR; ++i)
+					listed.push_back(lists[i]);
+				EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
+				EXPECT_EQ(std::set<i32>(listed.begin(), listed.end()).size(), listed.size());
+
+				bool isSurelyEmpty = true;
+				for (std::size_t slot = 0; slot < lightNames.size(); ++slot)
+				{
+					SCOPED_TRACE(lightNames[slot]);
+					const bool isListed =
+					    std::find(listed.begin(), listed.end(), static_cast<i32>(slot)) != listed.end();
+					tally.ListedTileCount[slot] += isListed ? 1 : 0;
+					switch (expectation(tileX, tileY, slot))
+					{
+					case eExpectation::LISTED:
+						EXPECT_TRUE(isListed);
+						isSurelyEmpty = false;
+						break;
+					case eExpectation::NOT_LISTED:
+						EXPECT_FALSE(isListed);
+						break;
+					case eExpectation::TOO_CLOSE_TO_CALL:
+						++tally.TooCloseCount;
+						isSurelyEmpty = false;
+						break;
+					}
+				}
+				if (isSurelyEmpty)
+				{
+					++tally.SurelyEmptyCount;
+					EXPECT_EQ(lists[start], TiledForwardRenderer::LIGHT_LIST_TERMINATOR);
+				}
+			}
+		}
+		return tally;
+	}
+
 	TEST_F(TiledForwardRendererTest, EachPointLightIsListedInExactlyTheTilesItsSphereTouches)
 	{
 		TiledForwardRenderer& renderer = UseFrameGrabbingRenderer();
@@ -540,14 +641,7 @@ namespace
 			slots.push_back(light);
 
 		RenderFrame();
-		glMemoryBarrier(GL_ALL_BARRIER_BITS);
-
-		std::vector<float> depth(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT);
-		glBindTexture(GL_TEXTURE_2D, renderer.GetDepthMap());
-		glPixelStorei(GL_PACK_ALIGNMENT, 4);
-		glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
-		glBindTexture(GL_TEXTURE_2D, 0);
-		const std::vector<i32> lists = GLObjectQueries::ReadBuffer<i32>(renderer.GetVisibleLightIndicesBuffer());
+		const std::vector<float> depth = ReadDepthMap(renderer);
 
 		const Matrix& clipFromView = Camera->GetClipFromView();
 		const double focalX = clipFromView.m[0][0];
@@ -561,88 +655,37 @@ namespace
 			const int minY = tileY * TILE_SIZE;
 			const int maxX = std::min(minX + TILE_SIZE, SCREEN_WIDTH);
 			const int maxY = std::min(minY + TILE_SIZE, SCREEN_HEIGHT);
-			float maxDepth = 0.0f;
-			for (int y = minY; y < maxY; ++y)
-				for (int x = minX; x < maxX; ++x)
-					maxDepth = std::max(maxDepth, depth[static_cast<std::size_t>(y) * SCREEN_WIDTH + x]);
 			TileFrustum frustum;
 			frustum.SlopeMinX = (2.0 * minX / SCREEN_WIDTH - 1.0) / focalX;
 			frustum.SlopeMaxX = (2.0 * maxX / SCREEN_WIDTH - 1.0) / focalX;
 			frustum.SlopeMinY = (2.0 * minY / SCREEN_HEIGHT - 1.0) / focalY;
 			frustum.SlopeMaxY = (2.0 * maxY / SCREEN_HEIGHT - 1.0) / focalY;
 			frustum.Near = viewDistance(-1.0);
-			frustum.Far = viewDistance(isBoundedByDepth ? maxDepth * 2.0 - 1.0 : 1.0);
+			frustum.Far = viewDistance(isBoundedByDepth ? TileMaxDepth(depth, tileX, tileY) * 2.0 - 1.0 : 1.0);
 			return frustum;
 		};
 		const auto expectation = [&](int tileX, int tileY, std::size_t slot, bool isBoundedByDepth)
 		{
 			const Vector centre = Camera->GetViewFromWorld() * slots[slot]->GetTransform().GetGlobalTranslation();
-			const double range = slots[slot]->GetRange();
-			const double distance =
-			    DistanceToTile(tileFrustum(tileX, tileY, isBoundedByDepth), {centre.x, centre.y, centre.z});
-			const double margin = 0.01 * range + 0.01;
-			if (distance < range - margin)
-				return eExpectation::LISTED;
-			if (distance > range + margin)
-				return eExpectation::NOT_LISTED;
-			return eExpectation::TOO_CLOSE_TO_CALL;
+			return ExpectationAt(
+			    DistanceToTile(tileFrustum(tileX, tileY, isBoundedByDepth), {centre.x, centre.y, centre.z}),
+			    slots[slot]->GetRange());
 		};
 
-		const int tilesX = renderer.GetWorkGroupsX();
-		const int tilesY = renderer.GetWorkGroupsY();
-		ASSERT_EQ(lists.size(), static_cast<std::size_t>(tilesX * tilesY * MAX_LIGHTS));
-		std::vector<int> listedTileCount(slots.size(), 0);
-		int tooCloseCount = 0;
-		int emptyTileCount = 0;
-		for (int tileY = 0; tileY < tilesY; ++tileY)
-		{
-			for (int tileX = 0; tileX < tilesX; ++tileX)
-			{
-				SCOPED_TRACE("tile (" + std::to_string(tileX) + ", " + std::to_string(tileY) + ")");
-				const std::size_t start = static_cast<std::size_t>(tileY * tilesX + tileX) * MAX_LIGHTS;
-				std::vector<i32> listed;
-				for (std::size_t i = start;
-				     i < start + MAX_LIGHTS && lists[i] != TiledForwardRenderer::LIGHT_LIST_TERMINATOR; ++i)
-					listed.push_back(lists[i]);
-				ASSERT_TRUE(std::is_sorted(listed.begin(), listed.end()));
-				ASSERT_EQ(std::set<i32>(listed.begin(), listed.end()).size(), listed.size());
+		std::vector<const char*> names;
+		for (const LightCase& light : lights)
+			names.push_back(light.Name);
+		const TileListTally tally = CheckTileLists(renderer, names,
+		                                           [&](int tileX, int tileY, std::size_t slot)
+		                                           { return expectation(tileX, tileY, slot, true); });
 
-				bool isSurelyEmpty = true;
-				for (std::size_t slot = 0; slot < slots.size(); ++slot)
-				{
-					SCOPED_TRACE(lights[slot].Name);
-					const bool isListed =
-					    std::find(listed.begin(), listed.end(), static_cast<i32>(slot)) != listed.end();
-					listedTileCount[slot] += isListed ? 1 : 0;
-					switch (expectation(tileX, tileY, slot, true))
-					{
-					case eExpectation::LISTED:
-						EXPECT_TRUE(isListed);
-						isSurelyEmpty = false;
-						break;
-					case eExpectation::NOT_LISTED:
-						EXPECT_FALSE(isListed);
-						break;
-					case eExpectation::TOO_CLOSE_TO_CALL:
-						++tooCloseCount;
-						isSurelyEmpty = false;
-						break;
-					}
-				}
-				if (isSurelyEmpty)
-				{
-					++emptyTileCount;
-					EXPECT_EQ(lists[start], TiledForwardRenderer::LIGHT_LIST_TERMINATOR);
-				}
-			}
-		}
-
-		EXPECT_LT(tooCloseCount, tilesX * tilesY / 10) << "the scene tests too little";
-		EXPECT_GT(emptyTileCount, 0);
+		const int tileCount = renderer.GetWorkGroupsX() * renderer.GetWorkGroupsY();
+		EXPECT_LT(tally.TooCloseCount, tileCount / 10) << "the scene tests too little";
+		EXPECT_GT(tally.SurelyEmptyCount, 0);
 		for (std::size_t slot : {0u, 1u, 2u, 4u})
-			EXPECT_GT(listedTileCount[slot], 0) << lights[slot].Name;
-		EXPECT_EQ(listedTileCount[3], 0) << lights[3].Name;
-		EXPECT_EQ(listedTileCount[5], 0) << lights[5].Name;
+			EXPECT_GT(tally.ListedTileCount[slot], 0) << lights[slot].Name;
+		EXPECT_EQ(tally.ListedTileCount[3], 0) << lights[3].Name;
+		EXPECT_EQ(tally.ListedTileCount[5], 0) << lights[5].Name;
 		// The sphere hides the light behind it from the tile at the screen's centre; only the depth bound tells.
 		const int centreTileX = SCREEN_WIDTH / 2 / TILE_SIZE;
 		const int centreTileY = SCREEN_HEIGHT / 2 / TILE_SIZE;
@@ -698,14 +741,7 @@ namespace
 			    cameraCase.Near, cameraCase.Far);
 			GetWorld()->GetWorldComponent<ViewportWorldComponent>()->SetCamera(0, Camera);
 			RenderFrame();
-			glMemoryBarrier(GL_ALL_BARRIER_BITS);
-
-			std::vector<float> depth(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT);
-			glBindTexture(GL_TEXTURE_2D, renderer.GetDepthMap());
-			glPixelStorei(GL_PACK_ALIGNMENT, 4);
-			glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
-			glBindTexture(GL_TEXTURE_2D, 0);
-			const std::vector<i32> lists = GLObjectQueries::ReadBuffer<i32>(renderer.GetVisibleLightIndicesBuffer());
+			const std::vector<float> depth = ReadDepthMap(renderer);
 
 			// Distance from a view-space point to the tile's box.
 			const auto distanceToTile = [&](int tileX, int tileY, const Vector& point, bool isBoundedByDepth)
@@ -714,13 +750,9 @@ namespace
 				const int minY = tileY * TILE_SIZE;
 				const int maxX = std::min(minX + TILE_SIZE, SCREEN_WIDTH);
 				const int maxY = std::min(minY + TILE_SIZE, SCREEN_HEIGHT);
-				float maxDepth = 0.0f;
-				for (int y = minY; y < maxY; ++y)
-					for (int x = minX; x < maxX; ++x)
-						maxDepth = std::max(maxDepth, depth[static_cast<std::size_t>(y) * SCREEN_WIDTH + x]);
 				const double nearDistance = cameraCase.Near;
-				const double farDistance =
-				    nearDistance + (isBoundedByDepth ? maxDepth : 1.0) * (cameraCase.Far - cameraCase.Near);
+				const double farDistance = nearDistance + (isBoundedByDepth ? TileMaxDepth(depth, tileX, tileY) : 1.0) *
+				                                              (cameraCase.Far - cameraCase.Near);
 				const double x = std::clamp<double>(point.x, minX / PIXELS_PER_UNIT - HALF_WIDTH,
 				                                    maxX / PIXELS_PER_UNIT - HALF_WIDTH);
 				const double y = std::clamp<double>(point.y, minY / PIXELS_PER_UNIT - HALF_HEIGHT,
@@ -732,59 +764,23 @@ namespace
 			const auto expectation = [&](int tileX, int tileY, std::size_t slot, bool isBoundedByDepth)
 			{
 				const Vector centre = Camera->GetViewFromWorld() * slots[slot]->GetTransform().GetGlobalTranslation();
-				const double range = slots[slot]->GetRange();
-				const double distance = distanceToTile(tileX, tileY, centre, isBoundedByDepth);
-				const double margin = 0.01 * range + 0.01;
-				if (distance < range - margin)
-					return eExpectation::LISTED;
-				if (distance > range + margin)
-					return eExpectation::NOT_LISTED;
-				return eExpectation::TOO_CLOSE_TO_CALL;
+				return ExpectationAt(distanceToTile(tileX, tileY, centre, isBoundedByDepth), slots[slot]->GetRange());
 			};
 
-			const int tilesX = renderer.GetWorkGroupsX();
-			const int tilesY = renderer.GetWorkGroupsY();
-			ASSERT_EQ(lists.size(), static_cast<std::size_t>(tilesX * tilesY * MAX_LIGHTS));
-			std::vector<int> listedTileCount(slots.size(), 0);
-			int tooCloseCount = 0;
-			for (int tileY = 0; tileY < tilesY; ++tileY)
-			{
-				for (int tileX = 0; tileX < tilesX; ++tileX)
-				{
-					SCOPED_TRACE("tile (" + std::to_string(tileX) + ", " + std::to_string(tileY) + ")");
-					const std::size_t start = static_cast<std::size_t>(tileY * tilesX + tileX) * MAX_LIGHTS;
-					std::vector<i32> listed;
-					for (std::size_t i = start;
-					     i < start + MAX_LIGHTS && lists[i] != TiledForwardRenderer::LIGHT_LIST_TERMINATOR; ++i)
-						listed.push_back(lists[i]);
-					for (std::size_t slot = 0; slot < slots.size(); ++slot)
-					{
-						SCOPED_TRACE(lights[slot].Name);
-						const bool isListed =
-						    std::find(listed.begin(), listed.end(), static_cast<i32>(slot)) != listed.end();
-						listedTileCount[slot] += isListed ? 1 : 0;
-						switch (expectation(tileX, tileY, slot, true))
-						{
-						case eExpectation::LISTED:
-							EXPECT_TRUE(isListed);
-							break;
-						case eExpectation::NOT_LISTED:
-							EXPECT_FALSE(isListed);
-							break;
-						case eExpectation::TOO_CLOSE_TO_CALL:
-							++tooCloseCount;
-							break;
-						}
-					}
-				}
-			}
+			std::vector<const char*> names;
+			for (const LightCase& light : lights)
+				names.push_back(light.Name);
+			const TileListTally tally = CheckTileLists(renderer, names,
+			                                           [&](int tileX, int tileY, std::size_t slot)
+			                                           { return expectation(tileX, tileY, slot, true); });
 
-			EXPECT_LT(tooCloseCount, tilesX * tilesY / 10) << "the scene tests too little";
+			EXPECT_LT(tally.TooCloseCount, renderer.GetWorkGroupsX() * renderer.GetWorkGroupsY() / 10)
+			    << "the scene tests too little";
 			for (std::size_t slot : {0u, 1u, 2u})
-				EXPECT_GT(listedTileCount[slot], 0) << lights[slot].Name;
-			EXPECT_EQ(listedTileCount[3], 0) << lights[3].Name;
-			EXPECT_EQ(listedTileCount[4], 0) << lights[4].Name;
-			EXPECT_EQ(listedTileCount[5] > 0, cameraCase.IsBehindTheCameraSeen) << lights[5].Name;
+				EXPECT_GT(tally.ListedTileCount[slot], 0) << lights[slot].Name;
+			EXPECT_EQ(tally.ListedTileCount[3], 0) << lights[3].Name;
+			EXPECT_EQ(tally.ListedTileCount[4], 0) << lights[4].Name;
+			EXPECT_EQ(tally.ListedTileCount[5] > 0, cameraCase.IsBehindTheCameraSeen) << lights[5].Name;
 			// The tile under the sphere's centre lies wholly on it, which hides the light behind it; only the depth
 			// bound tells.
 			const int sphereTileX = static_cast<int>((-3.0 + HALF_WIDTH) * PIXELS_PER_UNIT) / TILE_SIZE;
