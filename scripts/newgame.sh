@@ -3,17 +3,17 @@
 # root first. The project builds against the engine's package (find_package(Vorn)); its README holds the commands.
 set -euo pipefail
 
-root="$1"
+root="$(realpath "$1")"
 folder="$2"
 name="${3:-}"
 
-mkdir -p "$folder"
-target="$(cd "$folder" && pwd)"
+# Nothing is written before every check passed.
+target="$(realpath -m "$folder")"
 if [[ "$target/" == "$root/"* ]]; then
 	echo "vorn new: $folder is inside the engine's tree; put your game somewhere else" >&2
 	exit 1
 fi
-if [[ -n "$(ls -A "$target")" ]]; then
+if [[ -e "$target" && (! -d "$target" || -n "$(ls -A "$target")") ]]; then
 	echo "vorn new: $folder is not empty" >&2
 	exit 1
 fi
@@ -28,6 +28,7 @@ if [[ ! "$name" =~ ^[A-Z][A-Za-z0-9]*$ ]]; then
 	exit 1
 fi
 
+mkdir -p "$target"
 cp -R "$root/templates/game/." "$target/"
 while IFS= read -r -d '' file; do
 	sed -i -e "s|@NAME@|$name|g" -e "s|@VORN_BUILD@|$root/build|g" "$file"
