@@ -34,6 +34,18 @@ install(DIRECTORY core/src/ engine/src/ engine/testing/src/
   PATTERN "physics2dcontactlistener.hpp" EXCLUDE
   PATTERN "physics3dimpl.hpp" EXCLUDE)
 
+# Inside the tree the headers include each other by their paths under src/ ("ecs/world.hpp"). Installed, those
+# includes become <vorn/ecs/world.hpp>, so only include/ is on a game's path and neither a game's header nor the
+# engine's can take the other's place.
+install(CODE [[
+  file(GLOB_RECURSE vornHeaders "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/include/vorn/*.hpp")
+  foreach(header IN LISTS vornHeaders)
+    file(READ "${header}" text)
+    string(REGEX REPLACE "#include \"([^\"]+)\"" "#include <vorn/\\1>" text "${text}")
+    file(WRITE "${header}" "${text}")
+  endforeach()
+]])
+
 # The engine assets as the build lays them out (shaders, font, starter assets), without what a run wrote there.
 install(DIRECTORY ${CMAKE_BINARY_DIR}/Engine/Res/
   DESTINATION share/vorn
