@@ -35,6 +35,7 @@ namespace GuideExamples
 	Vorn::Entity* SpawnFloor3D(Vorn::World* world);
 	void ReportImpacts3D(Vorn::World* world);
 	void PlayClick(Vorn::World* world, const Vorn::Vector& where);
+	Vorn::Entity* SpawnHummingMachine(Vorn::World* world, const Vorn::Vector& where);
 	Vorn::ScreenSpaceTextComponent* AddCentredTitle(Vorn::World* world, int screenWidth, int screenHeight);
 	Vorn::Entity* SpawnSmoke(Vorn::World* world, const Vorn::Vector& position);
 	void Explode(Vorn::Entity* emitter);

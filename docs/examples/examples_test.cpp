@@ -2,6 +2,7 @@
 // its claims checked.
 #include "examples.hpp"
 
+#include <vorn/audio/soundsystem.hpp>
 #include <vorn/ecs/world.hpp>
 #include <vorn/particles/particlecomponent.hpp>
 #include <vorn/pathfinding/gridnavgraph.hpp>
@@ -127,11 +128,21 @@ TEST_F(GuideExamplesTest, WalkerFindsAWayAroundTheWall)
 	GetWorld()->RemoveComponent<PathfindingComponent>(walker);
 }
 
+// OpenAL's null device plays in real time, not by the test's clock, so this checks that both sounds load and start.
+TEST_F(GuideExamplesTest, MachineHumsAndTheClickPlaysWithoutAnError)
+{
+	Testing::ConsoleCapture log;
+	Entity* machine = SpawnHummingMachine(GetWorld(), Vector(2.0f, 0.0f, 0.0f));
+	PlayClick(GetWorld(), Vector(0.0f, 0.0f, 0.0f));
+	Test->RunFrames(10);
+	EXPECT_TRUE(SoundSystem::IsEmmiterActive(GetWorld(), machine));
+	EXPECT_FALSE(log.Contains("[ERROR]")) << log.GetText();
+}
+
 TEST_F(GuideExamplesTest, LoggingDropsLinesBelowTheMinimumLevel)
 {
 	Testing::ConsoleCapture log;
 	ShowLogging();
-	PlayClick(GetWorld(), Vector(0.0f, 0.0f, 0.0f));
 	DrawDebugShapes(GetWorld(), Vector(1.0f, 1.0f, 1.0f));
 	Test->RunFrame();
 	EXPECT_FALSE(log.Contains("not written"));

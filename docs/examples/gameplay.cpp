@@ -2,6 +2,7 @@
 // quotes the parts between "// [guide:name]" and "// [/guide:name]"; the test beside these files runs them.
 #include "examples.hpp"
 
+#include <vorn/audio/soundemittercomponent.hpp>
 #include <vorn/audio/soundsystem.hpp>
 #include <vorn/debugdrawing/debugdrawsystem.hpp>
 #include <vorn/ecs/deferredtasksystem.hpp>
@@ -130,6 +131,18 @@ namespace GuideExamples
 		// Fire and forget: loaded on first use, then kept; positioned in the world, heard by the listener (the
 		// camera of viewport 0 unless SoundSystem::ActivateListener chose another entity).
 		SoundSystem::PlayOneShot(world, "Sounds/Click.ogg", eResourceSource::ENGINE, where, 0.8f);
+	}
+
+	Entity* SpawnHummingMachine(World* world, const Vector& where)
+	{
+		Entity* machine = DeferredTaskSystem::SpawnEntityImmediate(world);
+		machine->GetTransform().SetGlobalTranslation(where);
+		// The game's own sound, from its assets folder, played from the entity's position over and over.
+		DeferredTaskSystem::AddComponentImmediate<SoundEmitterComponent>(world, machine, "Sounds/Hum.ogg",
+		                                                                 eResourceSource::GAME);
+		SoundSystem::LoopEmitter(world, machine);
+		SoundSystem::PlayEmitter(world, machine);
+		return machine;
 	}
 	// [/guide:audio]
 
