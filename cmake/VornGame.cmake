@@ -5,7 +5,8 @@ include_guard(GLOBAL)
 # Builds the game plug-in <target> (a module that exports `extern "C" Vorn::IGame* CreateGame()`) and lays out its run
 # folder, <build>/<target>-run/: the plug-in, a copy of the ASSETS folder as Res/ (copied again at every build) and the
 # AssetsPathConfig.json that points the launcher at them, at the package's device plug-in and at its engine assets.
-# `cmake --build <build> --target run_<target>` builds and starts the game there.
+# `cmake --build <build> --target run_<target>` builds and starts the game there (under xvfb-run when there is no
+# display).
 function(vorn_add_game target)
   cmake_parse_arguments(ARG "" "ASSETS" "SOURCES" ${ARGN})
   if(NOT ARG_SOURCES)
@@ -38,10 +39,13 @@ function(vorn_add_game target)
 }
 ")
 
+  # Without a display (a server, a container) the launcher runs under Xvfb, as `vorn.sh run` does.
   add_custom_target(run_${target}
-    COMMAND $<TARGET_FILE:Vorn::Standalone>
+    COMMAND sh -c "if [ -z \"$DISPLAY\" ] && command -v xvfb-run > /dev/null; then exec xvfb-run -a -s '-screen 0 1280x720x24' \"$0\"; else exec \"$0\"; fi"
+            $<TARGET_FILE:Vorn::Standalone>
     WORKING_DIRECTORY ${runFolder}
     DEPENDS ${target}
     USES_TERMINAL
+    VERBATIM
     COMMENT "Running ${target}")
 endfunction()

@@ -31,7 +31,7 @@ fi
 mkdir -p "$target"
 cp -R "$root/templates/game/." "$target/"
 while IFS= read -r -d '' file; do
-	sed -i -e "s|@NAME@|$name|g" -e "s|@VORN_BUILD@|$root/build|g" "$file"
+	sed -i -e "s|@NAME@|$name|g" -e "s|@VORN_BUILD@|$root/build|g" -e "s|@VORN_ROOT@|$root|g" "$file"
 done < <(find "$target" -type f -print0)
 
 echo "Wrote the game $name to $target. Next, as its README.md says:"

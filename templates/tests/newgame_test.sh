@@ -38,7 +38,7 @@ game="$work/space-race"
 [[ -f "$game/CMakeLists.txt" && -f "$game/src/game.cpp" && -f "$game/tests/game_test.cpp" && -f "$game/README.md" ]] ||
 	fail "the template was not written"
 grep -q "class SpaceRaceGame" "$game/src/game.hpp" || fail "the game is not named after its folder"
-if grep -rn "@NAME@\|@VORN_BUILD@" "$game"; then fail "placeholders left in the new game"; fi
+if grep -rn "@[A-Z_]*@" "$game"; then fail "placeholders left in the new game"; fi
 if bash "$source_root/scripts/vorn.sh" new "$game" 2> "$work/again.txt"; then fail "vorn.sh new wrote over a game"; fi
 grep -q "not empty" "$work/again.txt" || fail "no reason given for refusing a non-empty folder"
 

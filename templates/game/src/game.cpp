@@ -51,6 +51,8 @@ void @NAME@Game::RegisterEngine(Engine* engine) { GameEngine = engine; }
 
 void @NAME@Game::Init()
 {
+	// The engine reports every file it loads at DEBUG level; INFO and above is enough for a game running normally.
+	gConsole.SetMinimumLevel(eLogLevel::INFO);
 	World* world = GameEngine->GetWorld();
 
 	// The default daylight sky: drawn behind everything and lighting the scene.
