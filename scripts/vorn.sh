@@ -3,17 +3,25 @@
 #   bash scripts/vorn.sh run           build, then start the game in the launcher (under Xvfb when there is no display)
 #   bash scripts/vorn.sh run samples   the same with the engine samples instead of the game
 #   bash scripts/vorn.sh test          build, then run every test through ctest
+#   bash scripts/vorn.sh new <folder> [Name]   write a new game project from templates/game/ into <folder>, outside
+#                                      this tree (Name defaults to the folder's name); builds nothing
 # VORN_SANITIZE=ON builds with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/.
 set -euo pipefail
 
 mode="${1:-}"
 what="${2:-game}"
-if [[ ! ("$mode" == "run" && ("$what" == "game" || "$what" == "samples")) && ! ("$mode" == "test" && $# -le 1) ]]; then
-	echo "usage: $0 run [samples] | test" >&2
+if [[ ! ("$mode" == "run" && ("$what" == "game" || "$what" == "samples")) && ! ("$mode" == "test" && $# -le 1) &&
+	! ("$mode" == "new" && $# -ge 2 && $# -le 3) ]]; then
+	echo "usage: $0 run [samples] | test | new <folder> [Name]" >&2
 	exit 2
 fi
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+if [[ "$mode" == "new" ]]; then
+	exec bash "$root/scripts/newgame.sh" "$root" "${@:2}"
+fi
+
 cd "$root"
 
 packages=(

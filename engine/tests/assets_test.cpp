@@ -161,6 +161,77 @@ TEST_F(AssetsTest, SkyPanoramaIsAWideFloatImageWithABrightSunAboveADarkerGround)
 	ResourceManager<TextureResource>::Release(texture);
 }
 
+// The starter shapes every game may load from the engine assets: sizes as their header promises, one closed,
+// front-facing mesh each.
+TEST_F(AssetsTest, StarterShapesHaveTheirSizesAndFaceOutwards)
+{
+	struct Shape
+	{
+		const char* Path;
+		Vector3f Size;
+		bool Closed; // every normal points away from the centre
+	};
+	const Shape shapes[] = {
+	    {"Models/Cube.obj", Vector3f(2.0f, 2.0f, 2.0f), true},
+	    {"Models/Sphere.obj", Vector3f(2.0f, 2.0f, 2.0f), true},
+	    {"Models/Plane.obj", Vector3f(2.0f, 0.0f, 2.0f), false},
+	    {"Models/Capsule.obj", Vector3f(1.0f, 2.0f, 1.0f), true},
+	};
+	for (const Shape& shape : shapes)
+	{
+		SCOPED_TRACE(shape.Path);
+		MeshResource* resource = ResourceManager<MeshResource>::Load(
+		    String(VORN_GENERATED_ENGINE_ASSETS_PATH) + shape.Path, eResourceSource::NONE);
+		ASSERT_NE(resource, nullptr);
+		ASSERT_EQ(resource->GetSubMeshes().GetSize(), 1u);
+		const Mesh& mesh = resource->GetSubMeshes()[0]->GetMeshData();
+		ExpectCompleteFrontFacingGeometry(mesh);
+		Vector3f low(1e9f, 1e9f, 1e9f);
+		Vector3f high(-1e9f, -1e9f, -1e9f);
+		int inward = 0;
+		for (u64 vertex = 0; vertex < mesh.GetVertexCount(); ++vertex)
+		{
+			const Vector3f& position = mesh.GetPositions()[vertex];
+			low = Vector3f(std::min(low.x, position.x), std::min(low.y, position.y), std::min(low.z, position.z));
+			high = Vector3f(std::max(high.x, position.x), std::max(high.y, position.y), std::max(high.z, position.z));
+			inward += Dot(position, mesh.GetNormals()[vertex]) <= 0.0f ? 1 : 0;
+		}
+		EXPECT_NEAR(high.x - low.x, shape.Size.x, 1e-3f);
+		EXPECT_NEAR(high.y - low.y, shape.Size.y, 1e-3f);
+		EXPECT_NEAR(high.z - low.z, shape.Size.z, 1e-3f);
+		for (const float centre : {low.x + high.x, low.y + high.y, low.z + high.z})
+			EXPECT_NEAR(centre, 0.0f, 1e-3f);
+		if (shape.Closed)
+		{
+			EXPECT_EQ(inward, 0);
+		}
+		ResourceManager<MeshResource>::Release(resource);
+	}
+}
+
+TEST_F(AssetsTest, StarterTexturesAreWhiteWithASoftParticleEdge)
+{
+	TextureResource* white =
+	    ResourceManager<TextureResource>::Load(String(VORN_GENERATED_ENGINE_ASSETS_PATH) + "Textures/White.png",
+	                                           eResourceSource::NONE, eTextureUsageType::ALBEDO);
+	ASSERT_NE(white, nullptr);
+	const std::vector<unsigned char>& whitePixels = Engine.DeviceLog.Textures.back().Content;
+	ASSERT_FALSE(whitePixels.empty());
+	EXPECT_TRUE(std::all_of(whitePixels.begin(), whitePixels.end(), [](unsigned char value) { return value == 255; }));
+
+	TextureResource* particle =
+	    ResourceManager<TextureResource>::Load(String(VORN_GENERATED_ENGINE_ASSETS_PATH) + "Textures/Particle.png",
+	                                           eResourceSource::NONE, eTextureUsageType::ALBEDO);
+	ASSERT_NE(particle, nullptr);
+	const TestRenderingDeviceLog::TextureRecord& record = Engine.DeviceLog.Textures.back();
+	ASSERT_EQ(record.Channels, 4u);
+	auto alpha = [&](std::size_t x, std::size_t y) { return record.Content[(y * record.Width + x) * 4 + 3]; };
+	EXPECT_EQ(alpha(0, 0), 0) << "transparent corner";
+	EXPECT_GT(alpha(record.Width / 2, record.Height / 2), 240) << "opaque centre";
+	ResourceManager<TextureResource>::Release(white);
+	ResourceManager<TextureResource>::Release(particle);
+}
+
 TEST(GeneratedAssetsTest, EngineFontIsATrueTypeFile)
 {
 	const std::string font = ReadFile(VORN_GENERATED_ENGINE_ASSETS_PATH "Fonts/Raleway/Raleway-Regular.ttf");
@@ -171,7 +242,8 @@ TEST(GeneratedAssetsTest, EngineFontIsATrueTypeFile)
 TEST(GeneratedAssetsTest, GeneratorWritesTheSameFilesEveryTime)
 {
 	TempWorkingDirectory directory;
-	const std::string command = std::string("\"") + VORN_ASSET_GENERATOR_PATH + "\" again samples-again > /dev/null";
+	const std::string command =
+	    std::string("\"") + VORN_ASSET_GENERATOR_PATH + "\" again samples-again engine-again > /dev/null";
 	ASSERT_EQ(std::system(command.c_str()), 0);
 	struct Generated
 	{
@@ -188,6 +260,10 @@ TEST(GeneratedAssetsTest, GeneratorWritesTheSameFilesEveryTime)
 	     VORN_GENERATED_SAMPLES_ASSETS_PATH,
 	     {"Models/Sphere.obj", "Models/Cube.obj", "Models/Plane.obj", "HDR/HDR.hdr", "Textures/Spritesheet.png",
 	      "Textures/Particle.png"}},
+	    {"engine-again/",
+	     VORN_GENERATED_ENGINE_ASSETS_PATH,
+	     {"Models/Cube.obj", "Models/Sphere.obj", "Models/Plane.obj", "Models/Capsule.obj", "Textures/White.png",
+	      "Textures/Particle.png", "HDR/Sky.hdr"}},
 	};
 	for (const Generated& root : roots)
 		for (const char* path : root.Paths)

@@ -226,6 +226,11 @@ namespace VornAssetGen
 		return image;
 	}
 
+	ImageRGBA8 PaintWhite(int size)
+	{
+		return ImageRGBA8{size, size, std::vector<unsigned char>(static_cast<std::size_t>(size) * size * 4, 255)};
+	}
+
 	ImageRGBA8 PaintParticle(int size)
 	{
 		ImageRGBA8 image{size, size, {}};

@@ -31,6 +31,8 @@ namespace VornAssetGen
 	// A 4x4 sprite sheet of `frameSize`-pixel frames, row by row from the top left: a ring whose bright wedge turns
 	// a sixteenth of a turn per frame while its colour goes once round the hues, on a transparent background.
 	ImageRGBA8 PaintSpritesheet(int frameSize);
+	// A plain opaque white square, the texture of an untextured surface.
+	ImageRGBA8 PaintWhite(int size);
 	// A soft white dot whose alpha falls smoothly to zero at the edge.
 	ImageRGBA8 PaintParticle(int size);
 	// An equirectangular sky in linear radiance: deep blue at the zenith, pale towards the horizon, a darker

@@ -1,7 +1,8 @@
 // Writes the assets that the repository generates instead of storing: for the example game the drone model with
 // its material and albedo map, the low-poly sphere and the sky panorama; for the samples a smooth sphere, a cube, a
 // plane, the same sky, a sprite sheet and a particle dot. The output depends on nothing but this program, so the
-// build runs it again only when the program changes.
+// build runs it again only when the program changes. Given an engine assets folder too, it writes there the starter
+// assets every game may use: a cube, a sphere, a plane and a capsule, a white texture, a particle dot and the sky.
 
 #include "images.hpp"
 #include "meshbuilder.hpp"
@@ -45,14 +46,28 @@ namespace
 		WritePng(PaintSpritesheet(64), samplesRoot / "Textures" / "Spritesheet.png");
 		WritePng(PaintParticle(32), samplesRoot / "Textures" / "Particle.png");
 	}
+
+	// The shapes are 2 units across (the capsule 1 across and 2 tall), centred on the origin, Y up.
+	void WriteStarterAssets(const std::filesystem::path& engineRoot, const VornAssetGen::ImageRGBF& sky)
+	{
+		using namespace VornAssetGen;
+		BuildCube().WriteObj(engineRoot / "Models" / "Cube.obj", "", "");
+		BuildSphere(48, 24).WriteObj(engineRoot / "Models" / "Sphere.obj", "", "");
+		BuildPlane().WriteObj(engineRoot / "Models" / "Plane.obj", "", "");
+		BuildCapsule(0.5f, 1.0f, 32, 8).WriteObj(engineRoot / "Models" / "Capsule.obj", "", "");
+		WritePng(PaintWhite(4), engineRoot / "Textures" / "White.png");
+		WritePng(PaintParticle(32), engineRoot / "Textures" / "Particle.png");
+		WriteSky(sky, engineRoot / "HDR" / "Sky.hdr");
+	}
 } // namespace
 
 int main(int argc, char** argv)
 {
 	using namespace VornAssetGen;
-	if (argc != 3)
+	if (argc != 3 && argc != 4)
 	{
-		std::fprintf(stderr, "usage: %s <game assets folder> <samples assets folder>\n", argv[0]);
+		std::fprintf(stderr, "usage: %s <game assets folder> <samples assets folder> [<engine assets folder>]\n",
+		             argv[0]);
 		return 2;
 	}
 	const std::filesystem::path gameRoot = argv[1];
@@ -83,6 +98,8 @@ int main(int argc, char** argv)
 	const ImageRGBF sky = MakeSkyPanorama(1024, 512);
 	WriteSky(sky, gameRoot / "HDR" / "HDR.hdr");
 	WriteSampleAssets(samplesRoot, sky);
+	if (argc == 4)
+		WriteStarterAssets(argv[3], sky);
 
 	std::printf("assetgen: drone %zu triangles, sphere %zu triangles, sky %dx%d\n", drone.GetTriangleCount(),
 	            sphere.GetTriangleCount(), sky.Width, sky.Height);

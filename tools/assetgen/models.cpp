@@ -202,6 +202,44 @@ namespace VornAssetGen
 		return builder;
 	}
 
+	MeshBuilder BuildCapsule(float radius, float cylinderHeight, int segments, int capRings)
+	{
+		MeshBuilder builder;
+		builder.BeginGroup("Capsule");
+		// Rings from the top pole (0) to the bottom pole (2 * capRings + 1): the upper half-sphere's rings, then the
+		// lower one's; the band between ring capRings and capRings + 1 is the cylinder.
+		const int rings = 2 * capRings + 1;
+		const float halfHeight = 0.5f * cylinderHeight;
+		const float totalHeight = cylinderHeight + 2.0f * radius;
+		auto vertex = [=](int ring, int segment)
+		{
+			const bool upper = ring <= capRings;
+			const int capRing = upper ? ring : ring - 1;
+			const float polar = 0.5f * PI * static_cast<float>(capRing) / static_cast<float>(capRings);
+			const float azimuth = 2.0f * PI * static_cast<float>(segment) / static_cast<float>(segments);
+			const Vec3 normal{std::sin(polar) * std::cos(azimuth), std::cos(polar),
+			                  -std::sin(polar) * std::sin(azimuth)};
+			const Vec3 centre{0.0f, upper ? halfHeight : -halfHeight, 0.0f};
+			const Vec3 position = centre + normal * radius;
+			return MakeVertex(position, normal, static_cast<float>(segment) / static_cast<float>(segments),
+			                  (position.y + 0.5f * totalHeight) / totalHeight);
+		};
+		for (int ring = 0; ring < rings; ++ring)
+		{
+			for (int segment = 0; segment < segments; ++segment)
+			{
+				if (ring == 0)
+					builder.AddTriangle(vertex(0, segment), vertex(1, segment), vertex(1, segment + 1));
+				else if (ring == rings - 1)
+					builder.AddTriangle(vertex(ring, segment), vertex(ring + 1, segment), vertex(ring, segment + 1));
+				else
+					builder.AddQuad(vertex(ring, segment), vertex(ring + 1, segment), vertex(ring + 1, segment + 1),
+					                vertex(ring, segment + 1));
+			}
+		}
+		return builder;
+	}
+
 	MeshBuilder BuildPlane()
 	{
 		MeshBuilder builder;

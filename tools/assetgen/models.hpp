@@ -45,4 +45,7 @@ namespace VornAssetGen
 	MeshBuilder BuildCube();
 	// A square from -1 to 1 on X and Z, facing +Y.
 	MeshBuilder BuildPlane();
+	// A capsule along Y: a cylinder of radius `radius` from -cylinderHeight/2 to +cylinderHeight/2 closed by two
+	// half-spheres, smooth normals; `segments` around, `capRings` rings per half-sphere.
+	MeshBuilder BuildCapsule(float radius, float cylinderHeight, int segments, int capRings);
 } // namespace VornAssetGen
