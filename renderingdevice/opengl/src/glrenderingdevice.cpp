@@ -1,5 +1,7 @@
 #include "glrenderingdevice.hpp"
 
+#include "gldebugoutput.hpp"
+
 #include "debugdrawing/debugdrawstateworldcomponent.hpp"
 #include "ecs/world.hpp"
 #include "math/vector.hpp"
@@ -93,6 +95,7 @@ namespace Vorn
 		gConsole.LogInfo("GL Version: {}", GetGLString(GL_VERSION));
 		gConsole.LogInfo("GLSL Version: {}", GetGLString(GL_SHADING_LANGUAGE_VERSION));
 		gConsole.LogInfo("Fitting renderer (0 - Fallback, 1 - Highend): {}", RendererType);
+		GLDebugOutput::Install();
 
 		// Some drivers (software ones under a virtual display among them) refuse vertical sync; the frame loop
 		// then simply runs unpaced.
@@ -156,6 +159,7 @@ namespace Vorn
 
 	void GLRenderingDevice::Init()
 	{
+		const GLDebugStep step("device set-up");
 		gConsole.LogInfo("GLRenderingDevice::Init");
 		GetExtensions();
 		QuadPrimitive.reset(new PrimitiveQuad());

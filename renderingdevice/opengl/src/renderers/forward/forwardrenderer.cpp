@@ -1,5 +1,6 @@
 #include "renderers/forward/forwardrenderer.hpp"
 
+#include "gldebugoutput.hpp"
 #include "glrenderingdevice.hpp"
 #include "math/aarect.hpp"
 #include "renderers/sceneview.hpp"
@@ -23,10 +24,26 @@ namespace Vorn
 
 	void ForwardRenderer::Deinit() { gConsole.LogInfo("ForwardRenderer::Deinit"); }
 
+	namespace
+	{
+		// The passes' names in the driver's messages, by slot.
+		const EnumArray<const char*, eGeometryRenderPassType> GEOMETRY_PASS_NAMES = {"Blinn-Phong",
+		                                                                             "skybox",
+		                                                                             "transparent",
+		                                                                             "unlit",
+		                                                                             "particles",
+		                                                                             "debug normals",
+		                                                                             "debug normals wireframe",
+		                                                                             "spritesheet",
+		                                                                             "debug lines",
+		                                                                             "screen texts"};
+	} // namespace
+
 	void ForwardRenderer::RunGeometryPass(eGeometryRenderPassType type, SceneView const& view, ePassType passType)
 	{
 		RenderingPassBase* pass = RenderingDeviceInterface->GetGeometryRenderingPass(type);
 		VORN_CHECK(pass != nullptr, "The forward renderer's passes are created only on a fallback context!");
+		GLDebugOutput::SetCurrentStep(GEOMETRY_PASS_NAMES[type]);
 		pass->Run(view.WorldData, view.CameraCmp, view.Rect, passType);
 	}
 
@@ -60,6 +77,8 @@ namespace Vorn
 		IsRenderLogged = true;
 		if (!view.CameraCmp)
 			return;
+		// Each pass names itself for the driver's messages; the frame's end leaves no step named.
+		const GLDebugStep frameSteps("viewport clear");
 		PrepareViewport(view);
 
 		using Slot = eGeometryRenderPassType;
@@ -121,6 +140,7 @@ namespace Vorn
 		RenderingPassBase* final =
 		    RenderingDeviceInterface->GetPostprocessRenderingPass(ePostprocessRenderPassType::FINAL);
 		VORN_CHECK(final != nullptr, "The forward renderer's passes are created only on a fallback context!");
+		GLDebugOutput::SetCurrentStep("postprocess");
 		final->Run(view.WorldData, view.CameraCmp, view.Rect, ePassType::DEFAULT);
 		// Over the finished picture, so neither exposure nor the camera's effects touch them.
 		RunGeometryPass(Slot::DEBUG, view, ePassType::DEFAULT);

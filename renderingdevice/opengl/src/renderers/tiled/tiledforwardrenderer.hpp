@@ -65,7 +65,8 @@ namespace Vorn
 		const EnvCapture& GetCapture() const { return Capture; }
 
 		// The GPU time of each step of Render, while switched on (see PassTimings); the steps are named by the
-		// PASS_ constants, in the order they run.
+		// PASS_ constants, in the order they run. The same names tell the driver's messages which step made the
+		// call (GLDebugOutput).
 		PassTimings& GetPassTimings() { return Timings; }
 		static constexpr const char* PASS_LIGHT_UPLOAD = "light upload";
 		static constexpr const char* PASS_ENVIRONMENT_CAPTURE = "environment capture";
@@ -93,8 +94,13 @@ namespace Vorn
 		void SetupLightsBuffers(ScreenSize const& size);
 		void DeleteLightsBuffers();
 		void UpdateLightsBufferFromScene(SceneView const& view);
+		// Binds and maps LightBuffer for writing; null (and logged, naming `step`) when the driver refuses.
+		float* MapLightBuffer(const char* step);
+		void UnmapLightBuffer(const char* step);
 		void PreintegrateBRDF();
 		void UpdateEnvCapture(World* world);
+		// Starts timing step `name` and names it for the driver's messages.
+		void BeginStep(const char* name);
 
 		void RenderDepthPrePass(SceneView const& view);
 		void RenderLightCulling(SceneView const& view);
@@ -147,6 +153,7 @@ namespace Vorn
 		PassTimings Timings;
 		LogWhenItBegins NoSkyLog;
 		LogWhenItBegins TooManyLightsLog;
+		LogWhenItBegins LightBufferMapFailureLog;
 
 		GLShaderProgram DepthShader;
 		GLShaderProgram LightCullingShader;
