@@ -156,8 +156,8 @@ namespace Vorn
 	      LinearizeDepthShader("Shaders/hdr.vert.glsl", "Shaders/linearizeDepth.frag.glsl"),
 	      GammaShader("Shaders/hdr.vert.glsl", "Shaders/gamma.frag.glsl"),
 	      ParticleShader("Shaders/instanced.vert.glsl", "Shaders/instanced.frag.glsl"),
-	      TranslucentShader("Shaders/translucent.vert.glsl", "Shaders/translucent.frag.glsl"),
-	      EquiToCubemapShader("Shaders/equiHdr.vert.glsl", "Shaders/equiHdr.frag.glsl"),
+	      TranslucentShader("Shaders/lightAccumulation.vert.glsl", "Shaders/translucent.frag.glsl"),
+	      EquiToCubemapShader("Shaders/cubemapCapture.vert.glsl", "Shaders/equiHdr.frag.glsl"),
 	      IntegrateBRDFShader("Shaders/hdr.vert.glsl", "Shaders/integrateBRDF.frag.glsl"),
 	      DOFShader("Shaders/hdr.vert.glsl", "Shaders/dof.frag.glsl"),
 	      DOFGatherShader("Shaders/hdr.vert.glsl", "Shaders/dofGather.frag.glsl"),
@@ -166,14 +166,7 @@ namespace Vorn
 	      DOFCopyShader("Shaders/hdr.vert.glsl", "Shaders/dofCopy.frag.glsl"),
 	      DOFUpsampleShader("Shaders/hdr.vert.glsl", "Shaders/dofUpsample.frag.glsl"),
 	      Text2DShader("Shaders/text2D.vert.glsl", "Shaders/text2D.frag.glsl"),
-	      DebugShader("Shaders/debug.vert.glsl", "Shaders/debug.frag.glsl"),
-	      DebugQuadDepthPrepassShader("Shaders/debugQuadDepthPrepass.vert.glsl",
-	                                  "Shaders/debugQuadDepthPrepass.frag.glsl"),
-	      DebugQuadLightCullingShader("Shaders/debugQuadLightCulling.vert.glsl",
-	                                  "Shaders/debugQuadLightCulling.frag.glsl"),
-	      DebugLightAccumShader("Shaders/debugLightAccum.vert.glsl", "Shaders/debugLightAccum.frag.glsl"),
-	      LightAccumulationTexDebugShader("Shaders/lightAccumulation.vert.glsl",
-	                                      "Shaders/lightAccumulationTexDebug.frag.glsl")
+	      DebugShader("Shaders/debug.vert.glsl", "Shaders/debug.frag.glsl")
 	{
 		LightAccumulationShader.RegisterUniform("float", "uTime");
 		RegisterLightingUniforms(LightAccumulationShader);

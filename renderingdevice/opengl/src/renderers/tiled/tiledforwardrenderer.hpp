@@ -33,7 +33,7 @@ namespace Vorn
 		// Ends a tile's list in VisibleLightIndicesBuffer unless the list fills its whole slice.
 		static constexpr i32 LIGHT_LIST_TERMINATOR = -1;
 
-		// Builds every program, the unused debug ones included, so a broken shader stops the process here.
+		// Builds every program, so a broken shader fails the set-up here.
 		explicit TiledForwardRenderer(GLRenderingDevice* device);
 		~TiledForwardRenderer() override;
 
@@ -174,9 +174,5 @@ namespace Vorn
 		GLShaderProgram DOFUpsampleShader;
 		GLShaderProgram Text2DShader;
 		GLShaderProgram DebugShader;
-		GLShaderProgram DebugQuadDepthPrepassShader;
-		GLShaderProgram DebugQuadLightCullingShader;
-		GLShaderProgram DebugLightAccumShader;
-		GLShaderProgram LightAccumulationTexDebugShader;
 	};
 } // namespace Vorn
