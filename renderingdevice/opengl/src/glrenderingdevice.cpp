@@ -344,16 +344,11 @@ namespace Vorn
 	void GLRenderingDevice::ClearViewport(const Viewport& viewport)
 	{
 		// Viewport rectangles are fractions of the screen with OpenGL's origin, the bottom-left corner.
-		const AARect& rect = viewport.GetRect();
-		const GLint x = static_cast<GLint>(std::lround(rect.GetMin().x * static_cast<float>(ScreenDim.Width)));
-		const GLint y = static_cast<GLint>(std::lround(rect.GetMin().y * static_cast<float>(ScreenDim.Height)));
-		const GLsizei width = static_cast<GLsizei>(std::lround(rect.GetSize().x * static_cast<float>(ScreenDim.Width)));
-		const GLsizei height =
-		    static_cast<GLsizei>(std::lround(rect.GetSize().y * static_cast<float>(ScreenDim.Height)));
-
-		glViewport(x, y, width, height);
+		const SceneDrawing::PixelRect pixels =
+		    SceneDrawing::ViewportPixels(viewport.GetRect(), ScreenDim.Width, ScreenDim.Height);
+		glViewport(pixels.X, pixels.Y, pixels.Width, pixels.Height);
 		glEnable(GL_SCISSOR_TEST);
-		glScissor(x, y, width, height);
+		glScissor(pixels.X, pixels.Y, pixels.Width, pixels.Height);
 		glClearColor(VIEWPORT_CLEAR_COLOR.r, VIEWPORT_CLEAR_COLOR.g, VIEWPORT_CLEAR_COLOR.b, VIEWPORT_CLEAR_COLOR.a);
 		glDepthMask(GL_TRUE);
 		glClearDepth(1.0);

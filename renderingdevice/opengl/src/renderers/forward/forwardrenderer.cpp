@@ -3,6 +3,7 @@
 #include "gldebugoutput.hpp"
 #include "glrenderingdevice.hpp"
 #include "math/aarect.hpp"
+#include "renderers/common/scenedrawing.hpp"
 #include "renderers/sceneview.hpp"
 #include "rendering/camera/cameracomponent.hpp"
 #include "renderingpasses/renderingpassbase.hpp"
@@ -50,18 +51,15 @@ namespace Vorn
 	void ForwardRenderer::PrepareViewport(SceneView const& view)
 	{
 		const ScreenSize& screen = RenderingDeviceInterface->GetScreenSize();
-		const GLint x = static_cast<GLint>(static_cast<float>(screen.Width) * view.Rect.GetMin().x);
-		const GLint y = static_cast<GLint>(static_cast<float>(screen.Height) * view.Rect.GetMin().y);
-		const GLsizei width = static_cast<GLsizei>(static_cast<float>(screen.Width) * view.Rect.GetSize().x);
-		const GLsizei height = static_cast<GLsizei>(static_cast<float>(screen.Height) * view.Rect.GetSize().y);
-		glViewport(x, y, width, height);
+		const SceneDrawing::PixelRect pixels = SceneDrawing::ViewportPixels(view.Rect, screen.Width, screen.Height);
+		glViewport(pixels.X, pixels.Y, pixels.Width, pixels.Height);
 
 		// Every geometry pass draws into the same two targets; any one's framebuffer reaches them.
 		glBindFramebuffer(
 		    GL_FRAMEBUFFER,
 		    RenderingDeviceInterface->GetGeometryRenderingPass(eGeometryRenderPassType::BLINN_PHONG)->GetFBO());
 		glEnable(GL_SCISSOR_TEST);
-		glScissor(x, y, width, height);
+		glScissor(pixels.X, pixels.Y, pixels.Width, pixels.Height);
 		glDepthMask(GL_TRUE);
 		glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -46,22 +46,11 @@ namespace Vorn
 		// The HDR framebuffer's outputs: the scene colour, then the lighting shaders' normal.
 		constexpr GLenum HDR_DRAW_BUFFERS[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
 
-		// A viewport's rectangle of the window, in pixels.
-		struct PixelRect
-		{
-			GLint X = 0;
-			GLint Y = 0;
-			GLsizei Width = 0;
-			GLsizei Height = 0;
-		};
+		using SceneDrawing::PixelRect;
 
 		PixelRect ViewportPixels(SceneView const& view, ScreenSize const& screen)
 		{
-			const float width = static_cast<float>(screen.Width);
-			const float height = static_cast<float>(screen.Height);
-			return {static_cast<GLint>(width * view.Rect.GetMin().x), static_cast<GLint>(height * view.Rect.GetMin().y),
-			        static_cast<GLsizei>(width * view.Rect.GetSize().x),
-			        static_cast<GLsizei>(height * view.Rect.GetSize().y)};
+			return SceneDrawing::ViewportPixels(view.Rect, screen.Width, screen.Height);
 		}
 
 		// What the post chain reads from a camera's PostprocessSettingsComponent, with the values a camera without
