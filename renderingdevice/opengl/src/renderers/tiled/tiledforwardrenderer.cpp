@@ -10,6 +10,7 @@
 #include "math/matrix.hpp"
 #include "math/vector.hpp"
 #include "movement/movementsystem.hpp"
+#include "primitives/debugrenderingbuffers.hpp"
 #include "primitives/primitivecube.hpp"
 #include "primitives/primitivequad.hpp"
 #include "renderers/common/scenedrawing.hpp"
@@ -239,6 +240,7 @@ namespace Vorn
 		SetupLightsBuffers(size);
 		PreintegrateBRDF();
 		BlackCubemap = CreateBlackCubemap();
+		DebugLineBuffers = std::make_unique<DebugRenderingBuffers>();
 
 		// Every slot starts empty; from then on each frame rewrites all of them.
 		if (float* records = MapLightBuffer("Init"))
@@ -271,6 +273,7 @@ namespace Vorn
 		DeleteRenderTargets();
 		DeleteTexture(PreintegratedBrdfLUT);
 		DeleteTexture(BlackCubemap);
+		DebugLineBuffers.reset();
 		Capture.Release();
 		Timings.Release();
 	}
@@ -491,7 +494,7 @@ namespace Vorn
 		RenderToneMapping(view);
 		// Over the tone-mapped image, so neither exposure nor blur touches them; gamma still does.
 		BeginStep(PASS_OVERLAYS);
-		Overlays::DrawDebugLines(DebugShader, FBOpost1, view.WorldData, *view.CameraCmp);
+		Overlays::DrawDebugLines(DebugShader, *DebugLineBuffers, FBOpost1, view.WorldData, *view.CameraCmp);
 		Overlays::DrawScreenTexts(Text2DShader, FBOpost1, view.WorldData, view.Rect,
 		                          RenderingDeviceInterface->GetScreenSize());
 		BeginStep(PASS_GAMMA);

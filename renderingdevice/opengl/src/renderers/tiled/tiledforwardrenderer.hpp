@@ -8,9 +8,12 @@
 #include "renderers/tiled/envcapture.hpp"
 #include "utils/console.hpp"
 
+#include <memory>
+
 namespace Vorn
 {
 	class CameraComponent;
+	class DebugRenderingBuffers;
 	class MeshRenderingComponent;
 	class Vector;
 	struct ScreenSize;
@@ -148,6 +151,8 @@ namespace Vorn
 		u32 FBOpost0 = 0;
 		u32 FBOpost1 = 0;
 		u32 FBOdofGather = 0;
+		// The overlay's debug lines are refilled into these every frame; made in Init, freed in Deinit.
+		std::unique_ptr<DebugRenderingBuffers> DebugLineBuffers;
 		DepthOfFieldTiles DOFTiles;
 		EnvCapture Capture;
 		PassTimings Timings;
