@@ -493,7 +493,7 @@ namespace
 		            return std::map<std::string, std::string>{{"NoSuchEngine", "NoSuchEngine"}};
 	            },
 	            1,
-	            {"[ERROR] Engine shader ../NoSuchEngine/Res/Shaders/equiToCubemap.vert.glsl cannot be read (File "
+	            {"[ERROR] Engine shader ../NoSuchEngine/Res/Shaders/cubemapCapture.vert.glsl cannot be read (File "
 	             "load failed from all sources, check config); the engine assets folder \"../NoSuchEngine/Res/\" "
 	             "(EngineAssetsPath in AssetsPathConfig.json) does not exist",
 	             ENGINE_FAILED}},

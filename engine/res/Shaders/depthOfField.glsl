@@ -1,6 +1,7 @@
 // Depth of field by gathering over a disc, shared by the reduced-resolution gather and the full-resolution pass.
 // uDepth holds view distances (the linearised depth).
 #include "Shaders/dofRadius.glsl"
+#include "Shaders/mathConstants.glsl"
 
 uniform sampler2D uImage;
 uniform sampler2D uDepth;
@@ -12,8 +13,6 @@ const int DOF_MIN_SAMPLE_COUNT = 8;
 // Fewer serve a gather texel: every pixel blends four texels, each with its spiral turned its own way.
 const int DOF_GATHER_SAMPLE_COUNT = 24;
 const float GOLDEN_ANGLE = 2.39996323;
-const float TWO_PI = 6.28318531;
-const float PI = 3.14159265;
 
 // Marks a gather texel left for the full-resolution pass; no signed radius comes near it.
 const float DOF_NOT_GATHERED = -1.0e4;
@@ -23,7 +22,7 @@ const float DOF_NOT_GATHERED = -1.0e4;
 float SpiralRotation(vec2 pixel)
 {
 	float noise = fract(52.9829189 * fract(dot(pixel, vec2(0.06711056, 0.00583715))));
-	return TWO_PI * fract(noise + uTime * 7.31);
+	return 2.0 * PI * fract(noise + uTime * 7.31);
 }
 
 // The blurred colour of `pixel`, whose own colour, distance and blur radius the caller has read, from at most

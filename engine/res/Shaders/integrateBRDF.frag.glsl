@@ -6,30 +6,9 @@ in vec2 vTexCoord;
 
 layout(location = 0) out vec2 oScaleBias;
 
-const float PI = 3.14159265359;
 const uint SAMPLE_COUNT = 512u;
 
-float RadicalInverse(uint bits)
-{
-	bits = (bits << 16u) | (bits >> 16u);
-	bits = ((bits & 0x55555555u) << 1u) | ((bits & 0xAAAAAAAAu) >> 1u);
-	bits = ((bits & 0x33333333u) << 2u) | ((bits & 0xCCCCCCCCu) >> 2u);
-	bits = ((bits & 0x0F0F0F0Fu) << 4u) | ((bits & 0xF0F0F0F0u) >> 4u);
-	bits = ((bits & 0x00FF00FFu) << 8u) | ((bits & 0xFF00FF00u) >> 8u);
-	return float(bits) * 2.3283064365386963e-10;
-}
-
-vec2 Hammersley(uint index, uint count) { return vec2(float(index) / float(count), RadicalInverse(index)); }
-
-// Half vector around +Z drawn with density D(h) * cos(theta_h), alpha = roughness^2.
-vec3 ImportanceSampleGGX(vec2 xi, float roughness)
-{
-	float alpha = roughness * roughness;
-	float phi = 2.0 * PI * xi.x;
-	float cosTheta = sqrt((1.0 - xi.y) / (1.0 + (alpha * alpha - 1.0) * xi.y));
-	float sinTheta = sqrt(1.0 - cosTheta * cosTheta);
-	return vec3(cos(phi) * sinTheta, sin(phi) * sinTheta, cosTheta);
-}
+#include "Shaders/importanceSampling.glsl"
 
 // Schlick-GGX with the image-based-lighting remapping k = roughness^2 / 2.
 float GeometrySchlickGGX(float NdotX, float roughness)

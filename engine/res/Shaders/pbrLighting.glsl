@@ -53,7 +53,8 @@ uniform sampler2D uNormalMap;
 uniform sampler2D uAmbientOcclusionMap;
 
 
-const float PI = 3.14159265359;
+#include "Shaders/ggx.glsl"
+
 const int TILE_SIZE = 16;
 const int MAX_LIGHTS_PER_TILE = 1024;
 const int MAX_DIRECTIONAL_LIGHTS = 8;
@@ -94,13 +95,6 @@ vec3 ShadingNormal()
 	vec3 bitangent = cross(normal, tangent) * (dot(cross(normal, tangent), vWorldBitangent) < 0.0 ? -1.0 : 1.0);
 	vec3 mapped = texture(uNormalMap, vTexCoord).xyz * 2.0 - 1.0;
 	return normalize(mat3(tangent, bitangent, normal) * mapped);
-}
-
-float DistributionGGX(float NdotH, float roughness)
-{
-	float alphaSquared = roughness * roughness * roughness * roughness;
-	float denominator = NdotH * NdotH * (alphaSquared - 1.0) + 1.0;
-	return alphaSquared / (PI * denominator * denominator);
 }
 
 // Smith's masking-shadowing with Schlick's approximation, k remapped for analytic lights.

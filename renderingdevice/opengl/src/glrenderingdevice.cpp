@@ -1,5 +1,7 @@
 #include "glrenderingdevice.hpp"
 
+#include "gldebugoutput.hpp"
+
 #include "debugdrawing/debugdrawstateworldcomponent.hpp"
 #include "ecs/world.hpp"
 #include "math/vector.hpp"
@@ -93,6 +95,7 @@ namespace Vorn
 		gConsole.LogInfo("GL Version: {}", GetGLString(GL_VERSION));
 		gConsole.LogInfo("GLSL Version: {}", GetGLString(GL_SHADING_LANGUAGE_VERSION));
 		gConsole.LogInfo("Fitting renderer (0 - Fallback, 1 - Highend): {}", RendererType);
+		GLDebugOutput::Install();
 
 		// Some drivers (software ones under a virtual display among them) refuse vertical sync; the frame loop
 		// then simply runs unpaced.
@@ -156,6 +159,7 @@ namespace Vorn
 
 	void GLRenderingDevice::Init()
 	{
+		const GLDebugStep step("device set-up");
 		gConsole.LogInfo("GLRenderingDevice::Init");
 		GetExtensions();
 		QuadPrimitive.reset(new PrimitiveQuad());
@@ -340,16 +344,11 @@ namespace Vorn
 	void GLRenderingDevice::ClearViewport(const Viewport& viewport)
 	{
 		// Viewport rectangles are fractions of the screen with OpenGL's origin, the bottom-left corner.
-		const AARect& rect = viewport.GetRect();
-		const GLint x = static_cast<GLint>(std::lround(rect.GetMin().x * static_cast<float>(ScreenDim.Width)));
-		const GLint y = static_cast<GLint>(std::lround(rect.GetMin().y * static_cast<float>(ScreenDim.Height)));
-		const GLsizei width = static_cast<GLsizei>(std::lround(rect.GetSize().x * static_cast<float>(ScreenDim.Width)));
-		const GLsizei height =
-		    static_cast<GLsizei>(std::lround(rect.GetSize().y * static_cast<float>(ScreenDim.Height)));
-
-		glViewport(x, y, width, height);
+		const SceneDrawing::PixelRect pixels =
+		    SceneDrawing::ViewportPixels(viewport.GetRect(), ScreenDim.Width, ScreenDim.Height);
+		glViewport(pixels.X, pixels.Y, pixels.Width, pixels.Height);
 		glEnable(GL_SCISSOR_TEST);
-		glScissor(x, y, width, height);
+		glScissor(pixels.X, pixels.Y, pixels.Width, pixels.Height);
 		glClearColor(VIEWPORT_CLEAR_COLOR.r, VIEWPORT_CLEAR_COLOR.g, VIEWPORT_CLEAR_COLOR.b, VIEWPORT_CLEAR_COLOR.a);
 		glDepthMask(GL_TRUE);
 		glClearDepth(1.0);

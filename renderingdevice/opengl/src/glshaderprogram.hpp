@@ -99,6 +99,9 @@ namespace Vorn
 		// Checks the program against the current GL state; a failure is fatal.
 		void Validate();
 
+		// The paths the program was built from, separated by blanks, for messages.
+		String const& GetDescription() const { return Description; }
+
 		// `path`'s text with its includes expanded; `sourceFiles` gets the files read, in the numbering of the
 		// #line directives put around each included text (0 is `path` itself). False, after an ERROR, when a
 		// file cannot be read or includes itself.

@@ -531,7 +531,7 @@ namespace
 
 		const GLuint reference =
 		    CreateReferenceCubemap(EnvCapture::PREFILTER_SIZE, EnvCapture::PREFILTER_RENDERED_LEVELS);
-		GLShaderProgram prefilter("Shaders/prefilterCubemap.vert.glsl", "Shaders/prefilterCubemap.frag.glsl");
+		GLShaderProgram prefilter("Shaders/cubemapCapture.vert.glsl", "Shaders/prefilterCubemap.frag.glsl");
 		for (int level = 1; level < EnvCapture::PREFILTER_RENDERED_LEVELS; ++level)
 		{
 			// Bound anew for each level: reading a face back unbinds the unit.

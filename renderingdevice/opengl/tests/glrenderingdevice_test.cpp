@@ -1,5 +1,6 @@
 #include "glrenderingdevice.hpp"
 #include "support/builtshaders.hpp"
+#include "support/debugviewshaders.hpp"
 #include "support/enginedevicetest.hpp"
 #include "support/fallbackshaders.hpp"
 #include "support/globjectqueries.hpp"
@@ -652,7 +653,8 @@ namespace
 	}
 
 	// Every shader file the build lays out that a high-end device loads while it sets up, by its path under the
-	// engine assets: the forward renderer's own shaders are loaded only on a fallback context.
+	// engine assets: the forward renderer's own shaders are loaded only on a fallback context, and debug views only
+	// by their tests.
 	std::vector<std::string> ListEngineShaderFiles()
 	{
 		std::vector<std::string> files;
@@ -660,7 +662,7 @@ namespace
 		     std::filesystem::directory_iterator(VORN_ENGINE_ASSETS_PATH "Shaders"))
 		{
 			const std::string name = entry.path().filename().string();
-			if (!IsForwardRendererOnlyShader(name))
+			if (!IsForwardRendererOnlyShader(name) && !IsDebugViewShader(name))
 				files.push_back("Shaders/" + name);
 		}
 		std::sort(files.begin(), files.end());

@@ -8,6 +8,7 @@
 #include "fixtures/consolecapture.hpp"
 #include "glshaderprogram.hpp"
 #include "math/angle.hpp"
+#include "primitives/debugrenderingbuffers.hpp"
 #include "renderers/sceneview.hpp"
 #include "renderers/tiled/tiledforwardrenderer.hpp"
 #include "rendering/camera/cameracomponent.hpp"
@@ -17,6 +18,7 @@
 #include "resources/fontresource.hpp"
 #include "support/enginedevicetest.hpp"
 #include "support/framegrabbing.hpp"
+#include "support/globjectqueries.hpp"
 #include "text/screenspacetextcomponent.hpp"
 
 #include <gtest/gtest.h>
@@ -164,14 +166,32 @@ namespace
 			TextShaderProgram =
 			    std::make_unique<GLShaderProgram>("Shaders/text2D.vert.glsl", "Shaders/text2D.frag.glsl");
 			Target = std::make_unique<ColorTarget>();
+			DebugLineBuffers = std::make_unique<DebugRenderingBuffers>();
 		}
 		void TearDown() override
 		{
+			DebugLineBuffers.reset();
 			Target.reset();
 			OverlaysTest::TearDown();
 		}
 
 		GLShaderProgram& DebugShader() { return *DebugShaderProgram; }
+		DebugRenderingBuffers& LineBuffers() { return *DebugLineBuffers; }
+
+		// Draws the view's debug lines into the test's target and gives how many lines the driver drew.
+		GLuint DrawDebugLinesCounted(const SceneView& view)
+		{
+			GLuint query = 0;
+			glGenQueries(1, &query);
+			glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+			Overlays::DrawDebugLines(DebugShader(), LineBuffers(), GetTarget().GetFramebuffer(), view.WorldData,
+			                         *view.CameraCmp);
+			glEndQuery(GL_PRIMITIVES_GENERATED);
+			GLuint lines = 0;
+			glGetQueryObjectuiv(query, GL_QUERY_RESULT, &lines);
+			glDeleteQueries(1, &query);
+			return lines;
+		}
 		GLShaderProgram& TextShader() { return *TextShaderProgram; }
 		const ColorTarget& GetTarget() const { return *Target; }
 
@@ -179,6 +199,7 @@ namespace
 		std::unique_ptr<GLShaderProgram> DebugShaderProgram;
 		std::unique_ptr<GLShaderProgram> TextShaderProgram;
 		std::unique_ptr<ColorTarget> Target;
+		std::unique_ptr<DebugRenderingBuffers> DebugLineBuffers;
 	};
 } // namespace
 
@@ -189,14 +210,7 @@ TEST_F(OverlayStepsTest, ThreeLinesDrawSixVerticesAndAreThenRemoved)
 	const Viewport& viewport = GetWorld()->GetWorldComponent<ViewportWorldComponent>()->GetViewports().at(0);
 	const SceneView view(GetWorld(), viewport);
 
-	GLuint query = 0;
-	glGenQueries(1, &query);
-	glBeginQuery(GL_PRIMITIVES_GENERATED, query);
-	Overlays::DrawDebugLines(DebugShader(), GetTarget().GetFramebuffer(), view.WorldData, *view.CameraCmp);
-	glEndQuery(GL_PRIMITIVES_GENERATED);
-	GLuint lines = 0;
-	glGetQueryObjectuiv(query, GL_QUERY_RESULT, &lines);
-	glDeleteQueries(1, &query);
+	const GLuint lines = DrawDebugLinesCounted(view);
 
 	EXPECT_EQ(lines, 3u) << "six vertices as lines";
 	EXPECT_TRUE(GetDebugState()->DebugLines.IsEmpty());
@@ -204,6 +218,36 @@ TEST_F(OverlayStepsTest, ThreeLinesDrawSixVerticesAndAreThenRemoved)
 	EXPECT_EQ(MaxChannel(GetTarget().Read(), LINE_BOX, 0), 255) << "the middle line crosses the centre";
 	EXPECT_EQ(MaxChannel(GetTarget().Read(), LINE_BOX, 1), 0);
 	EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The caller's buffers are refilled frame after frame: the same names serve every frame, growing only for more
+// lines than they have held, and each frame draws exactly its own lines.
+TEST_F(OverlayStepsTest, LineBuffersAreKeptAndRefilledFrameAfterFrame)
+{
+	const Viewport& viewport = GetWorld()->GetWorldComponent<ViewportWorldComponent>()->GetViewports().at(0);
+	const SceneView view(GetWorld(), viewport);
+	const GLuint vertexArray = LineBuffers().GetVAO();
+	const GLuint buffer = LineBuffers().GetVBO();
+	struct FrameCase
+	{
+		int LineCount;
+		u64 Capacity; // bytes: 56 per line, 24 of points and 32 of colours
+	};
+	const FrameCase frames[] = {{3, 3 * 56}, {1, 3 * 56}, {4, 6 * 56}, {0, 6 * 56}, {6, 6 * 56}};
+	for (const FrameCase& frame : frames)
+	{
+		SCOPED_TRACE(std::to_string(frame.LineCount) + " lines");
+		for (int line = 0; line < frame.LineCount; ++line)
+			AddLine(GetWorld(), Color::RED, -0.5f + 0.2f * static_cast<float>(line));
+
+		EXPECT_EQ(DrawDebugLinesCounted(view), static_cast<GLuint>(frame.LineCount));
+		EXPECT_EQ(LineBuffers().GetVAO(), vertexArray);
+		EXPECT_EQ(LineBuffers().GetVBO(), buffer);
+		EXPECT_EQ(LineBuffers().GetCapacity(), frame.Capacity);
+		EXPECT_EQ(GLObjectQueries::BufferParameter(buffer, GL_BUFFER_SIZE), static_cast<GLint>(frame.Capacity));
+		EXPECT_TRUE(GetDebugState()->DebugLines.IsEmpty());
+	}
+	EXPECT_EQ(MaxChannel(GetTarget().Read(), LINE_BOX, 0), 255) << "the last frame's lines are where they belong";
 }
 
 TEST_F(OverlayStepsTest, AWorldWithoutDebugStateDrawsNoLinesAndStillDrawsItsTexts)
@@ -216,7 +260,8 @@ TEST_F(OverlayStepsTest, AWorldWithoutDebugStateDrawsNoLinesAndStillDrawsItsText
 	AddText(&bare, "HHHH", Color::WHITE);
 	const SceneView view(&bare, viewports->GetViewports().at(0));
 
-	Overlays::DrawDebugLines(DebugShader(), GetTarget().GetFramebuffer(), view.WorldData, *view.CameraCmp);
+	Overlays::DrawDebugLines(DebugShader(), LineBuffers(), GetTarget().GetFramebuffer(), view.WorldData,
+	                         *view.CameraCmp);
 	EXPECT_EQ(MaxChannel(GetTarget().Read(), LINE_BOX, 0), 0);
 	Overlays::DrawScreenTexts(TextShader(), GetTarget().GetFramebuffer(), view.WorldData, view.Rect,
 	                          RenderingDevice->GetScreenSize());

@@ -35,8 +35,9 @@ namespace
 		std::vector<std::string> Outputs;            // in declaration order
 	};
 
-	// The programs the tiled renderer builds from these files, with every uniform its passes set or its shaders
-	// read. Each must be found by the source scan with the type the setters expect, and stay active in the driver.
+	// The programs the tiled renderer builds from these files (and the light-culling view a test draws with), with
+	// every uniform its passes set or its shaders read. Each must be found by the source scan with the type the
+	// setters expect, and stay active in the driver.
 	const ProgramCase PROGRAM_CASES[] = {
 	    {"Shaders/hdr.vert.glsl",
 	     "Shaders/hdr.frag.glsl",
@@ -87,7 +88,7 @@ namespace
 	     {{"uGathered", "sampler2D"}, {"uGatheredRect", "vec4"}},
 	     {{"aPosition", 0}},
 	     {"oColor"}},
-	    {"Shaders/equiHdr.vert.glsl",
+	    {"Shaders/cubemapCapture.vert.glsl",
 	     "Shaders/equiHdr.frag.glsl",
 	     {{"uClipFromModel", "mat4"}, {"uEquirectangularMap", "sampler2D"}},
 	     {{"aPosition", 0}},
@@ -102,34 +103,11 @@ namespace
 	     {{"uMVP", "mat4"}},
 	     {{"aPosition", 0}, {"aColor", 1}},
 	     {"oColor"}},
-	    {"Shaders/debugQuadDepthPrepass.vert.glsl",
-	     "Shaders/debugQuadDepthPrepass.frag.glsl",
-	     {{"uDepthMap", "sampler2D"}, {"uNear", "float"}, {"uFar", "float"}, {"uIsOrthographic", "int"}},
-	     {{"aPosition", 0}},
-	     {"oColor"}},
-	    {"Shaders/debugQuadLightCulling.vert.glsl",
+	    {"Shaders/hdr.vert.glsl",
 	     "Shaders/debugQuadLightCulling.frag.glsl",
 	     {{"uWorkGroupsX", "int"}, {"uWorkGroupsY", "int"}},
 	     {{"aPosition", 0}},
 	     {"oColor"}},
-	    {"Shaders/debugLightAccum.vert.glsl",
-	     "Shaders/debugLightAccum.frag.glsl",
-	     {{"uClipFromModel", "mat4"}, {"uWorldFromModel", "mat4"}, {"uWorkGroupsX", "int"}, {"uWorkGroupsY", "int"}},
-	     {{"aPosition", 0}, {"aNormal", 2}},
-	     {"oColor", "oNormal"}},
-	    {"Shaders/lightAccumulation.vert.glsl",
-	     "Shaders/lightAccumulationTexDebug.frag.glsl",
-	     {{"uClipFromModel", "mat4"},
-	      {"uWorldFromModel", "mat4"},
-	      {"uDebugTexture", "int"},
-	      {"uAlbedoMap", "sampler2D"},
-	      {"uNormalMap", "sampler2D"},
-	      {"uRoughnessMap", "sampler2D"},
-	      {"uMetallicMap", "sampler2D"},
-	      {"uAmbientOcclusionMap", "sampler2D"},
-	      {"uEmissiveMap", "sampler2D"}},
-	     {{"aPosition", 0}, {"aTexCoord", 1}, {"aNormal", 2}, {"aTangent", 3}},
-	     {"oColor", "oNormal"}},
 	};
 
 	void PrintTo(const ProgramCase& programCase, std::ostream* stream)
@@ -268,7 +246,7 @@ namespace
 		             GL_STATIC_DRAW);
 		glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 1, buffer);
 
-		GLShaderProgram program("Shaders/debugQuadLightCulling.vert.glsl", "Shaders/debugQuadLightCulling.frag.glsl");
+		GLShaderProgram program("Shaders/hdr.vert.glsl", "Shaders/debugQuadLightCulling.frag.glsl");
 		const RgbaImage result = Draw(program, IMAGE_WIDTH, IMAGE_HEIGHT,
 		                              [&]
 		                              {

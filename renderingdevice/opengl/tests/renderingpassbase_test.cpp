@@ -1,6 +1,7 @@
 #include "renderingpasses/renderingpassbase.hpp"
 
 #include "ecs/world.hpp"
+#include "fixtures/consolecapture.hpp"
 #include "glrenderingdevice.hpp"
 #include "math/aarect.hpp"
 #include "math/angle.hpp"
@@ -322,6 +323,31 @@ void main()
 		EXPECT_EQ(pass->Runs[0].DrawFramebuffer, static_cast<GLint>(framebuffer));
 		EXPECT_TRUE(IsPixel(ReadTexture(color->GetTextureID()).At(8, 4), {255, 0, 0, 255}));
 		EXPECT_TRUE(IsPixel(ReadTexture(normal->GetTextureID()).At(8, 4), {0, 255, 0, 255}));
+	}
+
+	// A depth texture cannot hold a colour output: the framebuffer is refused when it is built, naming the pass
+	// and its outputs, instead of every later draw into it failing.
+	TEST_F(RenderingPassBaseTest, FinalizeRefusesAnIncompleteFramebufferNamingThePass)
+	{
+		const auto pass = MakePass(TWO_OUTPUTS_PATH);
+		const auto color = FilledTarget({0, 0, 0, 1});
+		Texture2DRenderingTarget depthAsNormal(GL_DEPTH_COMPONENT24, eRenderTargetType::DEPTH);
+		DepthRenderingTarget depth;
+		pass->AddOutput("color", color.get());
+		pass->AddOutput("normal", &depthAsNormal);
+		pass->AddOutput("depth", &depth);
+		const VornTests::ConsoleCapture console;
+
+		EXPECT_THROW(pass->Finalize(), RenderingDeviceSetupFailedException);
+
+		// The driver may explain the status in a message of its own first.
+		const std::string error = "[ERROR] Framebuffer of the pass Shaders/pass.vert.glsl Shaders/twooutputs.frag.glsl "
+		                          "with outputs color, depth, normal is incomplete: "
+		                          "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT\n";
+		ASSERT_GE(console.GetText().size(), error.size());
+		EXPECT_EQ(console.GetText().substr(console.GetText().size() - error.size()), error);
+		EXPECT_EQ(console.GetText().find("[ERROR]"), console.GetText().size() - error.size()) << "the only error";
+		EXPECT_EQ(GetInteger(GL_FRAMEBUFFER_BINDING), 0) << "left unbound";
 	}
 
 	TEST_F(RenderingPassBaseTest, InputsAreSampledFromUnitsInNameOrder)

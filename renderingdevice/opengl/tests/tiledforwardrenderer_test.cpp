@@ -1,5 +1,6 @@
 #include "renderers/tiled/tiledforwardrenderer.hpp"
 
+#include "debugdrawing/debugdrawstateworldcomponent.hpp"
 #include "ecs/deferredtasksystem.hpp"
 #include "ecs/entitytransform.hpp"
 #include "ecs/world.hpp"
@@ -26,6 +27,7 @@
 #include "rendering/viewportworldcomponent.hpp"
 #include "support/enginedevicetest.hpp"
 #include "support/framegrabbing.hpp"
+#include "support/gldebugmessages.hpp"
 #include "support/globjectqueries.hpp"
 #include "support/offscreendrawing.hpp"
 #include "support/referencedepthoffield.hpp"
@@ -1437,6 +1439,77 @@ namespace
 		RenderFrame();
 		EXPECT_TRUE(timings.Collect().empty());
 		EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+	}
+
+	// A frame with every step at work (sky, opaque and translucent meshes, both kinds of light, a debug line, two
+	// viewports) makes no call the driver reports, not even a warning.
+	TEST_F(TiledForwardRendererTest, NormalFramesSendNoDriverMessages)
+	{
+		UseFrameGrabbingRenderer();
+		AddSky();
+		AddSharpSettings(1.0f);
+		AddLightFromTheLeft();
+		AddPointLight(Vector(1.0f, 0.0f, -3.0f), Color::RED, 4.0f, 5.0f);
+		AddSphere(SPHERE_CENTRE, GREY_MATERIAL);
+		AddSphere(Vector(1.5f, 0.0f, -4.0f), GREY_MATERIAL, eBlendingMode::TRANSLUCENT);
+		auto* debugState = GetWorld()->GetWorldComponent<DebugDrawStateWorldComponent>();
+		debugState->DebugLines.PushBack({Vector3f(-1.0f, 0.0f, -5.0f), Vector3f(1.0f, 0.0f, -5.0f)});
+		debugState->DebugLinesColors.PushBack({Color::RED, Color::RED});
+		GetWorld()->GetWorldComponent<ViewportWorldComponent>()->SetCamera(
+		    GetWorld()->GetWorldComponent<ViewportWorldComponent>()->AddViewport(
+		        AARect(Vector2f(0.5f, 0.5f), Vector2f(0.5f, 0.5f))),
+		    Camera);
+
+		const CollectedGLDebugMessages messages;
+		RenderFrame();
+		RenderFrame();
+		for (const GLDebugMessage& message : messages.GetMessages())
+			ADD_FAILURE() << "step \"" << message.Step << "\": " << message.Text;
+		EXPECT_EQ(CountLogLines("[INFO] OpenGL debug output is logged"), 0) << "installed with the context, before";
+	}
+
+	// The driver refuses to map a buffer that is mapped already: the light upload then logs which buffer failed
+	// and the frame goes on, and the driver's error names the step that made the call.
+	TEST_F(TiledForwardRendererTest, LightBufferThatCannotBeMappedIsLoggedWhenItBeginsWithTheStep)
+	{
+		TiledForwardRenderer& renderer = UseFrameGrabbingRenderer();
+		AddPointLight(Vector(0.0f, 0.0f, -3.0f), Color::RED, 4.0f, 5.0f);
+		glBindBuffer(GL_SHADER_STORAGE_BUFFER, renderer.GetLightBuffer());
+		ASSERT_NE(glMapBuffer(GL_SHADER_STORAGE_BUFFER, GL_READ_ONLY), nullptr);
+		glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+
+		const CollectedGLDebugMessages messages;
+		RenderFrame();
+		RenderFrame();
+		const std::string failure = "[ERROR] TiledForwardRenderer::UpdateLightsBufferFromScene LightBuffer cannot be "
+		                            "mapped: the point lights keep their previous records";
+		EXPECT_EQ(CountLogLines(failure), 1) << "logged when it begins, not every frame";
+		ASSERT_EQ(messages.GetErrors().size(), 2u) << "one refused mapping per frame";
+		EXPECT_EQ(messages.GetErrors()[0].Step, TiledForwardRenderer::PASS_LIGHT_UPLOAD);
+		EXPECT_EQ(LogLinesStartingWith("[ERROR] OpenGL error").size(), 2u);
+		EXPECT_NE(LogLinesStartingWith("[ERROR] OpenGL error")[0].find("in step \"light upload\": "),
+		          std::string::npos);
+
+		glBindBuffer(GL_SHADER_STORAGE_BUFFER, renderer.GetLightBuffer());
+		glUnmapBuffer(GL_SHADER_STORAGE_BUFFER);
+		glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+		Console->Clear();
+		RenderFrame();
+		EXPECT_EQ(messages.GetErrors().size(), 2u);
+		EXPECT_EQ(CountLogLines(failure), 0);
+		EXPECT_EQ(ReadLightRecords(renderer.GetLightBuffer())[0][8], 5.0f) << "the light's range reaches the buffer";
+	}
+
+	// A screen without area gives attachments without area, which no framebuffer can draw into: the resize is
+	// refused naming the first target built.
+	TEST_F(TiledForwardRendererTest, ScreenTargetsThatCannotBeDrawnIntoFailTheSetUpNamingTheTarget)
+	{
+		UseFrameGrabbingRenderer();
+		EXPECT_THROW(RenderingDevice->Resize(ScreenSize{0, 0}), RenderingDeviceSetupFailedException);
+		EXPECT_EQ(
+		    LogLinesStartingWith("[ERROR] "),
+		    std::vector<std::string>{
+		        "[ERROR] Framebuffer FBOdepthMap (DepthMap) is incomplete: GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT"});
 	}
 
 	using TiledForwardRendererDeathTest = TiledForwardRendererTest;

@@ -38,10 +38,12 @@ namespace Vorn
 		glGenTextures(1, &TextureID);
 		glBindTexture(GL_TEXTURE_CUBE_MAP, TextureID);
 		// Every face gets its storage now, so the cubemap is complete and its mipmaps can be rebuilt after each
-		// face upload, whatever order the faces arrive in.
-		for (eCubemapSide side : ALL_SIDES)
-			glTexImage2D(FaceTarget(side), 0, GL_RGB, static_cast<GLsizei>(Width), static_cast<GLsizei>(Height), 0,
-			             GL_RGB, GL_FLOAT, nullptr);
+		// face upload, whatever order the faces arrive in. Faces must be square and have an area; other sizes get
+		// no storage (the driver would refuse it), and SetContent refuses an empty one.
+		if (Width > 0 && Width == Height)
+			for (eCubemapSide side : ALL_SIDES)
+				glTexImage2D(FaceTarget(side), 0, GL_RGB, static_cast<GLsizei>(Width), static_cast<GLsizei>(Height), 0,
+				             GL_RGB, GL_FLOAT, nullptr);
 		glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
 		glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 		glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -164,7 +164,7 @@ namespace Vorn
 
 	void DebugRenderingPass::OnRun(World* world, CameraComponent const* camera, AARect const&, ePassType)
 	{
-		Overlays::DrawDebugLines(Program, FBO, world, *camera);
+		Overlays::DrawDebugLines(Program, LineBuffers, FBO, world, *camera);
 	}
 
 	DebugNormalsRenderingPass::DebugNormalsRenderingPass(GLRenderingDevice* device)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "primitives/debugrenderingbuffers.hpp"
 #include "renderingpasses/renderingpassbase.hpp"
 
 namespace Vorn
@@ -80,6 +81,9 @@ namespace Vorn
 
 	protected:
 		void OnRun(World* world, CameraComponent const* camera, AARect const& rect, ePassType passType) override;
+
+	private:
+		DebugRenderingBuffers LineBuffers;
 	};
 
 	// The meshes Blinn-Phong would draw, coloured by their world-space normals.

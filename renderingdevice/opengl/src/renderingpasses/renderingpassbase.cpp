@@ -1,5 +1,7 @@
 #include "renderingpasses/renderingpassbase.hpp"
 
+#include "glframebufferstatus.hpp"
+
 #include "renderingtargets/renderingtargetbase.hpp"
 #include "renderingtargets/texture2dinputtarget.hpp"
 #include "renderingtargets/texture2drenderingtarget.hpp"
@@ -120,6 +122,10 @@ namespace Vorn
 		VORN_CHECK(hasDepth, "Depth buffer not present when constructing FBO!");
 
 		glDrawBuffers(static_cast<GLsizei>(drawBuffers.size()), drawBuffers.data());
+		String name = String("of the pass ") + Program.GetDescription() + " with outputs";
+		for (const auto& output : Outputs)
+			name = name + (output.first == Outputs.begin()->first ? " " : ", ") + output.first;
+		CheckFramebufferComplete(name);
 		glBindFramebuffer(GL_FRAMEBUFFER, 0);
 	}
 

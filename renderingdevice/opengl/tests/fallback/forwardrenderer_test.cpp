@@ -26,6 +26,7 @@
 #include "support/enginedevicetest.hpp"
 #include "support/fallbackshaders.hpp"
 #include "support/framegrabbing.hpp"
+#include "support/gldebugmessages.hpp"
 #include "support/globjectqueries.hpp"
 #include "support/hiddenwindowdevicetest.hpp"
 #include "support/missingshadertest.hpp"
@@ -401,6 +402,31 @@ namespace
 		EXPECT_GT(Brightness(leftSphere), 150) << Describe(leftSphere);
 		EXPECT_EQ(leftSphere, rightSphere);
 		EXPECT_EQ(Brightness(frame.At(WIDTH / 2 - 2, HEIGHT / 2)), 0) << "background between the spheres";
+	}
+
+	// Frames of every mode, with a sky, a lit sphere, a translucent stand-in and debug lines, make no call the
+	// driver reports, not even a warning; each pass names itself for the messages.
+	TEST_F(ForwardRendererTest, NormalFramesOfEveryModeSendNoDriverMessages)
+	{
+		AddNeutralSettings();
+		AddSky();
+		AddLightFromTheLeft();
+		AddSphere(Vector(0.0f, 0.0f, -5.0f));
+		AddMesh(QUAD_PATH, QUAD_OBJ, Vector(1.5f, 0.0f, -4.0f))->SetBlendingMode(eBlendingMode::TRANSLUCENT);
+		auto* debugState = GetWorld()->GetWorldComponent<DebugDrawStateWorldComponent>();
+		const CollectedGLDebugMessages messages;
+		for (eRenderingModeType mode : {eRenderingModeType::LIT, eRenderingModeType::UNLIT,
+		                                eRenderingModeType::DEBUG_NORMALS, eRenderingModeType::WIREFRAME,
+		                                eRenderingModeType::DEBUG_NORMALS_WIREFRAME, eRenderingModeType::DEBUG_DRAW})
+		{
+			Camera->SetRenderingMode(mode);
+			debugState->DebugLines.PushBack({Vector3f(-2.0f, 0.0f, -5.0f), Vector3f(2.0f, 0.0f, -5.0f)});
+			debugState->DebugLinesColors.PushBack({Color::RED, Color::RED});
+			RenderFrame();
+		}
+		for (const GLDebugMessage& message : messages.GetMessages())
+			ADD_FAILURE() << "step \"" << message.Step << "\": " << message.Text;
+		EXPECT_EQ(GLDebugOutput::GetCurrentStep(), nullptr) << "no step is left named after a frame";
 	}
 
 	using ForwardRendererDeathTest = ForwardRendererTest;

@@ -5,6 +5,7 @@
 #include "gameplaytime.hpp"
 #include "glrenderingdevice.hpp"
 #include "glshaderprogram.hpp"
+#include "math/aarect.hpp"
 #include "particles/particlecomponent.hpp"
 #include "primitives/primitivecube.hpp"
 #include "primitives/primitivequad.hpp"
@@ -30,6 +31,17 @@ namespace Vorn
 			return direction;
 		}
 	} // namespace
+
+	SceneDrawing::PixelRect SceneDrawing::ViewportPixels(AARect const& rect, i32 screenWidth, i32 screenHeight)
+	{
+		const float width = static_cast<float>(screenWidth);
+		const float height = static_cast<float>(screenHeight);
+		const i32 minX = static_cast<i32>(width * rect.GetMin().x);
+		const i32 minY = static_cast<i32>(height * rect.GetMin().y);
+		const i32 maxX = static_cast<i32>(width * rect.GetMax().x);
+		const i32 maxY = static_cast<i32>(height * rect.GetMax().y);
+		return {minX, minY, maxX - minX, maxY - minY};
+	}
 
 	int SceneDrawing::TextureName(const TextureResource* texture, u32 fallback)
 	{

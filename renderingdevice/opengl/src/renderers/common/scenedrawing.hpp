@@ -7,6 +7,7 @@
 
 namespace Vorn
 {
+	class AARect;
 	class CameraComponent;
 	class GLRenderingDevice;
 	class GLShaderProgram;
@@ -16,6 +17,19 @@ namespace Vorn
 	// Drawing steps and small helpers both renderers use, so each thing is drawn one way.
 	namespace SceneDrawing
 	{
+		// A viewport's rectangle of the window in whole pixels, from the bottom-left corner.
+		struct PixelRect
+		{
+			i32 X = 0;
+			i32 Y = 0;
+			i32 Width = 0;
+			i32 Height = 0;
+		};
+
+		// The pixels of `rect` (fractions of the screen): each edge is truncated to a whole pixel, the sizes follow
+		// from the edges, so viewports that share an edge share it exactly, with no pixel left out or drawn twice.
+		PixelRect ViewportPixels(AARect const& rect, i32 screenWidth, i32 screenHeight);
+
 		// The texture's name, or `fallback` while it has none (not loaded, or failed to load).
 		int TextureName(const TextureResource* texture, u32 fallback);
 

@@ -1,7 +1,9 @@
 #include "renderers/forward/forwardrenderer.hpp"
 
+#include "gldebugoutput.hpp"
 #include "glrenderingdevice.hpp"
 #include "math/aarect.hpp"
+#include "renderers/common/scenedrawing.hpp"
 #include "renderers/sceneview.hpp"
 #include "rendering/camera/cameracomponent.hpp"
 #include "renderingpasses/renderingpassbase.hpp"
@@ -23,28 +25,41 @@ namespace Vorn
 
 	void ForwardRenderer::Deinit() { gConsole.LogInfo("ForwardRenderer::Deinit"); }
 
+	namespace
+	{
+		// The passes' names in the driver's messages, by slot.
+		const EnumArray<const char*, eGeometryRenderPassType> GEOMETRY_PASS_NAMES = {"Blinn-Phong",
+		                                                                             "skybox",
+		                                                                             "transparent",
+		                                                                             "unlit",
+		                                                                             "particles",
+		                                                                             "debug normals",
+		                                                                             "debug normals wireframe",
+		                                                                             "spritesheet",
+		                                                                             "debug lines",
+		                                                                             "screen texts"};
+	} // namespace
+
 	void ForwardRenderer::RunGeometryPass(eGeometryRenderPassType type, SceneView const& view, ePassType passType)
 	{
 		RenderingPassBase* pass = RenderingDeviceInterface->GetGeometryRenderingPass(type);
 		VORN_CHECK(pass != nullptr, "The forward renderer's passes are created only on a fallback context!");
+		GLDebugOutput::SetCurrentStep(GEOMETRY_PASS_NAMES[type]);
 		pass->Run(view.WorldData, view.CameraCmp, view.Rect, passType);
 	}
 
 	void ForwardRenderer::PrepareViewport(SceneView const& view)
 	{
 		const ScreenSize& screen = RenderingDeviceInterface->GetScreenSize();
-		const GLint x = static_cast<GLint>(static_cast<float>(screen.Width) * view.Rect.GetMin().x);
-		const GLint y = static_cast<GLint>(static_cast<float>(screen.Height) * view.Rect.GetMin().y);
-		const GLsizei width = static_cast<GLsizei>(static_cast<float>(screen.Width) * view.Rect.GetSize().x);
-		const GLsizei height = static_cast<GLsizei>(static_cast<float>(screen.Height) * view.Rect.GetSize().y);
-		glViewport(x, y, width, height);
+		const SceneDrawing::PixelRect pixels = SceneDrawing::ViewportPixels(view.Rect, screen.Width, screen.Height);
+		glViewport(pixels.X, pixels.Y, pixels.Width, pixels.Height);
 
 		// Every geometry pass draws into the same two targets; any one's framebuffer reaches them.
 		glBindFramebuffer(
 		    GL_FRAMEBUFFER,
 		    RenderingDeviceInterface->GetGeometryRenderingPass(eGeometryRenderPassType::BLINN_PHONG)->GetFBO());
 		glEnable(GL_SCISSOR_TEST);
-		glScissor(x, y, width, height);
+		glScissor(pixels.X, pixels.Y, pixels.Width, pixels.Height);
 		glDepthMask(GL_TRUE);
 		glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -60,6 +75,8 @@ namespace Vorn
 		IsRenderLogged = true;
 		if (!view.CameraCmp)
 			return;
+		// Each pass names itself for the driver's messages; the frame's end leaves no step named.
+		const GLDebugStep frameSteps("viewport clear");
 		PrepareViewport(view);
 
 		using Slot = eGeometryRenderPassType;
@@ -121,6 +138,7 @@ namespace Vorn
 		RenderingPassBase* final =
 		    RenderingDeviceInterface->GetPostprocessRenderingPass(ePostprocessRenderPassType::FINAL);
 		VORN_CHECK(final != nullptr, "The forward renderer's passes are created only on a fallback context!");
+		GLDebugOutput::SetCurrentStep("postprocess");
 		final->Run(view.WorldData, view.CameraCmp, view.Rect, ePassType::DEFAULT);
 		// Over the finished picture, so neither exposure nor the camera's effects touch them.
 		RunGeometryPass(Slot::DEBUG, view, ePassType::DEFAULT);

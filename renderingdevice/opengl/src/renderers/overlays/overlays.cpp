@@ -28,13 +28,13 @@ namespace Vorn
 		constexpr u64 LINE_COLORS_BYTES = 2 * LINE_COLOR_STRIDE;
 		constexpr GLsizei VERTICES_PER_LETTER = 6;
 
-		// The whole upload for one frame's lines: every point first, then every colour.
-		void UploadLines(DebugDrawStateWorldComponent const& state)
+		// The whole upload for one frame's lines into the bound buffer: every point first, then every colour.
+		void UploadLines(DebugDrawStateWorldComponent const& state, DebugRenderingBuffers& buffers)
 		{
 			const u64 lineCount = state.DebugLines.GetSize();
 			const u64 pointsBytes = lineCount * LINE_POINTS_BYTES;
 			const u64 colorsBytes = state.DebugLinesColors.GetSize() * LINE_COLORS_BYTES;
-			glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pointsBytes + colorsBytes), nullptr, GL_STATIC_DRAW);
+			buffers.Reserve(pointsBytes + colorsBytes);
 			glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(pointsBytes), state.DebugLines.GetData());
 			glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(pointsBytes), static_cast<GLsizeiptr>(colorsBytes),
 			                state.DebugLinesColors.GetData());
@@ -50,8 +50,8 @@ namespace Vorn
 	static_assert(sizeof(std::pair<Vector3f, Vector3f>) == LINE_POINTS_BYTES, "debug line points must be packed");
 	static_assert(sizeof(std::pair<Color, Color>) == LINE_COLORS_BYTES, "debug line colours must be packed");
 
-	void Overlays::DrawDebugLines(GLShaderProgram& debugShader, u32 framebuffer, World* world,
-	                              CameraComponent const& camera)
+	void Overlays::DrawDebugLines(GLShaderProgram& debugShader, DebugRenderingBuffers& buffers, u32 framebuffer,
+	                              World* world, CameraComponent const& camera)
 	{
 		glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 		debugShader.BindProgram();
@@ -61,10 +61,9 @@ namespace Vorn
 		{
 			if (!state->DebugLines.IsEmpty())
 			{
-				const DebugRenderingBuffers buffers;
 				glBindVertexArray(buffers.GetVAO());
 				glBindBuffer(GL_ARRAY_BUFFER, buffers.GetVBO());
-				UploadLines(*state);
+				UploadLines(*state, buffers);
 				glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(2 * state->DebugLines.GetSize()));
 				glBindVertexArray(0);
 				glBindBuffer(GL_ARRAY_BUFFER, 0);

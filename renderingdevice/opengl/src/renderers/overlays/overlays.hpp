@@ -6,6 +6,7 @@ namespace Vorn
 {
 	class AARect;
 	class CameraComponent;
+	class DebugRenderingBuffers;
 	class GLShaderProgram;
 	class World;
 	struct ScreenSize;
@@ -17,8 +18,9 @@ namespace Vorn
 	{
 		// Draws the world's debug lines with `debugShader` (uniform uMVP) through `camera` and then empties the
 		// lists: lines last one frame and show in the first viewport that draws them. A world without debug state
-		// draws none.
-		void DrawDebugLines(GLShaderProgram& debugShader, u32 framebuffer, World* world, CameraComponent const& camera);
+		// draws none. The lines are uploaded into `buffers`, which the caller keeps from frame to frame.
+		void DrawDebugLines(GLShaderProgram& debugShader, DebugRenderingBuffers& buffers, u32 framebuffer, World* world,
+		                    CameraComponent const& camera);
 
 		// Draws every ScreenSpaceTextComponent of the world with `textShader` (u_projection, u_textColor,
 		// u_position, uFontAtlas), positions in screen pixels from the bottom-left corner; `viewportRect` is the

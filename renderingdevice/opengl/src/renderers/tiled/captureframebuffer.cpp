@@ -1,5 +1,7 @@
 #include "renderers/tiled/captureframebuffer.hpp"
 
+#include "glframebufferstatus.hpp"
+
 #include <epoxy/gl.h>
 
 namespace Vorn
@@ -49,6 +51,16 @@ namespace Vorn
 		glBindTexture(GL_TEXTURE_2D, 0);
 		Scratch.Bind();
 		Scratch.AttachTexture(ScratchTexture);
+		try
+		{
+			CheckFramebufferComplete("of a reduced-size capture");
+		}
+		catch (...)
+		{
+			// The destructor does not run for a constructor that throws.
+			glDeleteTextures(1, &ScratchTexture);
+			throw;
+		}
 		glGenFramebuffers(1, &TargetFBO);
 		glBindFramebuffer(GL_FRAMEBUFFER, 0);
 	}

@@ -1,5 +1,6 @@
 #include "renderers/tiled/envcapture.hpp"
 
+#include "glframebufferstatus.hpp"
 #include "globjectnames.hpp"
 #include "glrenderingdevice.hpp"
 #include "math/angle.hpp"
@@ -71,12 +72,55 @@ namespace Vorn
 			glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 			return cubemap;
 		}
+		// One level of a cubemap being captured.
+		struct CapturedLevel
+		{
+			u32 Cubemap = 0;
+			i32 Level = 0;
+			i32 FaceSize = 0;
+		};
+
+		// The one drawing of every capture: `cube` through each face's camera into the six faces of `target`, with
+		// `program` bound and its inputs set. `framebuffer` holds a depth of the face size; with `reducedSize` each
+		// face is drawn at that smaller size and scaled up instead. `faceLog`, when given, is logged with each
+		// face's number.
+		void CaptureFaces(PrimitiveCube const& cube, GLShaderProgram& program, CaptureCamera const& camera,
+		                  CaptureFramebuffer const& framebuffer, ReducedSizeCapture const* reducedSize,
+		                  CapturedLevel const& target, const char* faceLog)
+		{
+			if (!reducedSize)
+			{
+				framebuffer.Bind();
+				glViewport(0, 0, target.FaceSize, target.FaceSize);
+			}
+			for (u32 face = 0; face < FACE_COUNT; ++face)
+			{
+				if (faceLog)
+					gConsole.LogInfo(faceLog, face);
+				program.SetUniform("uClipFromModel", camera.ClipFromModel[face]);
+				if (reducedSize)
+				{
+					reducedSize->Bind();
+				}
+				else
+				{
+					framebuffer.AttachCubemapFace(target.Cubemap, face, target.Level);
+					if (face == 0)
+						CheckFramebufferComplete("of the environment capture");
+				}
+				glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+				cube.Draw();
+				if (reducedSize)
+					reducedSize->ScaleUpInto(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, target.Cubemap, target.Level,
+					                         target.FaceSize);
+			}
+		}
 	} // namespace
 
 	EnvCapture::EnvCapture(GLRenderingDevice* device)
-	    : RDI(device), EquiToCubemapShader("Shaders/equiToCubemap.vert.glsl", "Shaders/equiToCubemap.frag.glsl"),
-	      IrradianceShader("Shaders/cubemapIrradiance.vert.glsl", "Shaders/cubemapIrradiance.frag.glsl"),
-	      PrefilterShader("Shaders/prefilterCubemap.vert.glsl", "Shaders/prefilterCubemap.frag.glsl")
+	    : RDI(device), EquiToCubemapShader("Shaders/cubemapCapture.vert.glsl", "Shaders/equiToCubemap.frag.glsl"),
+	      IrradianceShader("Shaders/cubemapCapture.vert.glsl", "Shaders/cubemapIrradiance.frag.glsl"),
+	      PrefilterShader("Shaders/cubemapCapture.vert.glsl", "Shaders/prefilterCubemap.frag.glsl")
 	{
 		EquiToCubemapShader.RegisterUniform("sampler2D", "uEquirectangularMap");
 		EquiToCubemapShader.RegisterUniform("mat4", "uClipFromModel");
@@ -134,16 +178,8 @@ namespace Vorn
 		EquiToCubemapShader.BindProgram();
 		PanoramaTextureID = skybox->GetPanorama()->GetTextureProxy()->GetResourceID();
 		EquiToCubemapShader.BindSampler("uEquirectangularMap", 0, static_cast<int>(PanoramaTextureID));
-		glViewport(0, 0, ENVIRONMENT_SIZE, ENVIRONMENT_SIZE);
-		framebuffer.Bind();
-		for (u32 face = 0; face < FACE_COUNT; ++face)
-		{
-			gConsole.LogInfo("EnvCapture::CaptureCubemap cubemap rendering: {}", face);
-			EquiToCubemapShader.SetUniform("uClipFromModel", camera.ClipFromModel[face]);
-			framebuffer.AttachCubemapFace(EnvCubemap, face);
-			glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-			RDI->GetCubePrimitive()->Draw();
-		}
+		CaptureFaces(*RDI->GetCubePrimitive(), EquiToCubemapShader, camera, framebuffer, nullptr,
+		             {EnvCubemap, 0, ENVIRONMENT_SIZE}, "EnvCapture::CaptureCubemap cubemap rendering: {}");
 		glBindFramebuffer(GL_FRAMEBUFFER, 0);
 		gConsole.LogInfo("EnvCapture::CaptureCubemap cubemap rendered");
 
@@ -169,15 +205,8 @@ namespace Vorn
 
 		IrradianceShader.BindProgram();
 		IrradianceShader.BindSamplerCube("uEnvCubemap", 0, static_cast<int>(EnvCubemap));
-		glViewport(0, 0, IRRADIANCE_SIZE, IRRADIANCE_SIZE);
-		framebuffer.Bind();
-		for (u32 face = 0; face < FACE_COUNT; ++face)
-		{
-			IrradianceShader.SetUniform("uClipFromModel", camera.ClipFromModel[face]);
-			framebuffer.AttachCubemapFace(IrradianceMap, face);
-			glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-			RDI->GetCubePrimitive()->Draw();
-		}
+		CaptureFaces(*RDI->GetCubePrimitive(), IrradianceShader, camera, framebuffer, nullptr,
+		             {IrradianceMap, 0, IRRADIANCE_SIZE}, nullptr);
 		glBindFramebuffer(GL_FRAMEBUFFER, 0);
 	}
 
@@ -215,21 +244,10 @@ namespace Vorn
 			{
 				framebuffer.Bind();
 				framebuffer.ResizeDepth(mipSize);
-				glViewport(0, 0, mipSize, mipSize);
 			}
 			PrefilterShader.SetUniform("uRoughness", static_cast<float>(mip) * 0.25f);
-			for (u32 face = 0; face < FACE_COUNT; ++face)
-			{
-				PrefilterShader.SetUniform("uClipFromModel", camera.ClipFromModel[face]);
-				if (isReduced)
-					reducedSize.Bind();
-				else
-					framebuffer.AttachCubemapFace(PrefilterMap, face, mip);
-				glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-				RDI->GetCubePrimitive()->Draw();
-				if (isReduced)
-					reducedSize.ScaleUpInto(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, PrefilterMap, mip, mipSize);
-			}
+			CaptureFaces(*RDI->GetCubePrimitive(), PrefilterShader, camera, framebuffer,
+			             isReduced ? &reducedSize : nullptr, {PrefilterMap, mip, mipSize}, nullptr);
 		}
 		glBindRenderbuffer(GL_RENDERBUFFER, 0);
 		glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -3,11 +3,14 @@
 #include "ecs/entitytransform.hpp"
 #include "ecs/world.hpp"
 #include "gameplaytime.hpp"
+#include "gldebugoutput.hpp"
+#include "glframebufferstatus.hpp"
 #include "globjectnames.hpp"
 #include "glrenderingdevice.hpp"
 #include "math/matrix.hpp"
 #include "math/vector.hpp"
 #include "movement/movementsystem.hpp"
+#include "primitives/debugrenderingbuffers.hpp"
 #include "primitives/primitivecube.hpp"
 #include "primitives/primitivequad.hpp"
 #include "renderers/common/scenedrawing.hpp"
@@ -44,22 +47,11 @@ namespace Vorn
 		// The HDR framebuffer's outputs: the scene colour, then the lighting shaders' normal.
 		constexpr GLenum HDR_DRAW_BUFFERS[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
 
-		// A viewport's rectangle of the window, in pixels.
-		struct PixelRect
-		{
-			GLint X = 0;
-			GLint Y = 0;
-			GLsizei Width = 0;
-			GLsizei Height = 0;
-		};
+		using SceneDrawing::PixelRect;
 
 		PixelRect ViewportPixels(SceneView const& view, ScreenSize const& screen)
 		{
-			const float width = static_cast<float>(screen.Width);
-			const float height = static_cast<float>(screen.Height);
-			return {static_cast<GLint>(width * view.Rect.GetMin().x), static_cast<GLint>(height * view.Rect.GetMin().y),
-			        static_cast<GLsizei>(width * view.Rect.GetSize().x),
-			        static_cast<GLsizei>(height * view.Rect.GetSize().y)};
+			return SceneDrawing::ViewportPixels(view.Rect, screen.Width, screen.Height);
 		}
 
 		// What the post chain reads from a camera's PostprocessSettingsComponent, with the values a camera without
@@ -108,14 +100,14 @@ namespace Vorn
 			return texture;
 		}
 
-		GLuint CreateColorFramebuffer(GLuint colorTexture)
+		// `framebuffer` is set before the check, so a failed one is still deleted with the others.
+		void CreateColorFramebuffer(u32& framebuffer, GLuint colorTexture, const char* name)
 		{
-			GLuint framebuffer = 0;
 			glGenFramebuffers(1, &framebuffer);
 			glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 			glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
+			CheckFramebufferComplete(name);
 			glBindFramebuffer(GL_FRAMEBUFFER, 0);
-			return framebuffer;
 		}
 
 		// Six black 1x1 faces.
@@ -154,8 +146,8 @@ namespace Vorn
 	      LinearizeDepthShader("Shaders/hdr.vert.glsl", "Shaders/linearizeDepth.frag.glsl"),
 	      GammaShader("Shaders/hdr.vert.glsl", "Shaders/gamma.frag.glsl"),
 	      ParticleShader("Shaders/instanced.vert.glsl", "Shaders/instanced.frag.glsl"),
-	      TranslucentShader("Shaders/translucent.vert.glsl", "Shaders/translucent.frag.glsl"),
-	      EquiToCubemapShader("Shaders/equiHdr.vert.glsl", "Shaders/equiHdr.frag.glsl"),
+	      TranslucentShader("Shaders/lightAccumulation.vert.glsl", "Shaders/translucent.frag.glsl"),
+	      EquiToCubemapShader("Shaders/cubemapCapture.vert.glsl", "Shaders/equiHdr.frag.glsl"),
 	      IntegrateBRDFShader("Shaders/hdr.vert.glsl", "Shaders/integrateBRDF.frag.glsl"),
 	      DOFShader("Shaders/hdr.vert.glsl", "Shaders/dof.frag.glsl"),
 	      DOFGatherShader("Shaders/hdr.vert.glsl", "Shaders/dofGather.frag.glsl"),
@@ -164,14 +156,7 @@ namespace Vorn
 	      DOFCopyShader("Shaders/hdr.vert.glsl", "Shaders/dofCopy.frag.glsl"),
 	      DOFUpsampleShader("Shaders/hdr.vert.glsl", "Shaders/dofUpsample.frag.glsl"),
 	      Text2DShader("Shaders/text2D.vert.glsl", "Shaders/text2D.frag.glsl"),
-	      DebugShader("Shaders/debug.vert.glsl", "Shaders/debug.frag.glsl"),
-	      DebugQuadDepthPrepassShader("Shaders/debugQuadDepthPrepass.vert.glsl",
-	                                  "Shaders/debugQuadDepthPrepass.frag.glsl"),
-	      DebugQuadLightCullingShader("Shaders/debugQuadLightCulling.vert.glsl",
-	                                  "Shaders/debugQuadLightCulling.frag.glsl"),
-	      DebugLightAccumShader("Shaders/debugLightAccum.vert.glsl", "Shaders/debugLightAccum.frag.glsl"),
-	      LightAccumulationTexDebugShader("Shaders/lightAccumulation.vert.glsl",
-	                                      "Shaders/lightAccumulationTexDebug.frag.glsl")
+	      DebugShader("Shaders/debug.vert.glsl", "Shaders/debug.frag.glsl")
 	{
 		LightAccumulationShader.RegisterUniform("float", "uTime");
 		RegisterLightingUniforms(LightAccumulationShader);
@@ -245,6 +230,7 @@ namespace Vorn
 
 	void TiledForwardRenderer::Init()
 	{
+		const GLDebugStep step("renderer set-up");
 		gConsole.LogInfo("TiledForwardRenderer::Init");
 		const ScreenSize size = RenderingDeviceInterface->GetScreenSize();
 		gConsole.LogInfo("TiledForwardRenderer::Init SCREEN_SIZE: ({},{})", size.Width, size.Height);
@@ -254,16 +240,15 @@ namespace Vorn
 		SetupLightsBuffers(size);
 		PreintegrateBRDF();
 		BlackCubemap = CreateBlackCubemap();
+		DebugLineBuffers = std::make_unique<DebugRenderingBuffers>();
 
 		// Every slot starts empty; from then on each frame rewrites all of them.
-		glBindBuffer(GL_SHADER_STORAGE_BUFFER, LightBuffer);
-		if (float* records = static_cast<float*>(glMapBuffer(GL_SHADER_STORAGE_BUFFER, GL_READ_WRITE)))
+		if (float* records = MapLightBuffer("Init"))
 		{
 			for (i32 slot = 0; slot < MaxLightsCount; ++slot)
 				WriteEmptyLightRecord(records + slot * FLOATS_PER_LIGHT_RECORD);
-			glUnmapBuffer(GL_SHADER_STORAGE_BUFFER);
+			UnmapLightBuffer("Init");
 		}
-		glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
 
 		glDepthMask(GL_TRUE);
 		glEnable(GL_DEPTH_TEST);
@@ -273,6 +258,7 @@ namespace Vorn
 
 	void TiledForwardRenderer::Resize(ScreenSize const& size)
 	{
+		const GLDebugStep step("renderer resize");
 		gConsole.LogInfo("TiledForwardRenderer::Resize ({}, {})", size.Width, size.Height);
 		DeleteLightsBuffers();
 		DeleteRenderTargets();
@@ -287,6 +273,7 @@ namespace Vorn
 		DeleteRenderTargets();
 		DeleteTexture(PreintegratedBrdfLUT);
 		DeleteTexture(BlackCubemap);
+		DebugLineBuffers.reset();
 		Capture.Release();
 		Timings.Release();
 	}
@@ -304,6 +291,7 @@ namespace Vorn
 		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, DepthMap, 0);
 		glDrawBuffer(GL_NONE);
 		glReadBuffer(GL_NONE);
+		CheckFramebufferComplete("FBOdepthMap (DepthMap)");
 		glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
 		ColorBuffer = CreateScreenTexture(size, GL_RGB16F, GL_RGB, GL_LINEAR, GL_CLAMP_TO_EDGE);
@@ -319,6 +307,7 @@ namespace Vorn
 		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, NormalBuffer, 0);
 		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, RboDepth);
 		glDrawBuffers(2, HDR_DRAW_BUFFERS);
+		CheckFramebufferComplete("FBOhdr (ColorBuffer, NormalBuffer, RboDepth)");
 		glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
 		// Depth of field works on the HDR colour and tone mapping reads its result, so that image keeps floats:
@@ -326,15 +315,15 @@ namespace Vorn
 		PostColorBuffer0 = CreateScreenTexture(size, GL_RGB16F, GL_RGB, GL_LINEAR, GL_CLAMP_TO_EDGE);
 		PostColorBuffer1 = CreateScreenTexture(size, GL_RGB, GL_RGB, GL_LINEAR, GL_CLAMP_TO_EDGE);
 		LinearDepth = CreateScreenTexture(size, GL_RGB16F, GL_RGB, GL_LINEAR, GL_CLAMP_TO_EDGE);
-		FBOpost0 = CreateColorFramebuffer(PostColorBuffer0);
-		FBOpost1 = CreateColorFramebuffer(PostColorBuffer1);
+		CreateColorFramebuffer(FBOpost0, PostColorBuffer0, "FBOpost0 (PostColorBuffer0)");
+		CreateColorFramebuffer(FBOpost1, PostColorBuffer1, "FBOpost1 (PostColorBuffer1)");
 
 		// Alpha holds each texel's blur radius, negative in front of the focus, or a far-off negative mark where
 		// the texel was not gathered.
 		const ScreenSize gatherSize{(size.Width + DOF_GATHER_SCALE - 1) / DOF_GATHER_SCALE,
 		                            (size.Height + DOF_GATHER_SCALE - 1) / DOF_GATHER_SCALE};
 		DOFGatherBuffer = CreateScreenTexture(gatherSize, GL_RGBA16F, GL_RGBA, GL_LINEAR, GL_CLAMP_TO_EDGE);
-		FBOdofGather = CreateColorFramebuffer(DOFGatherBuffer);
+		CreateColorFramebuffer(FBOdofGather, DOFGatherBuffer, "FBOdofGather (DOFGatherBuffer)");
 	}
 
 	void TiledForwardRenderer::DeleteRenderTargets()
@@ -402,13 +391,9 @@ namespace Vorn
 			                 "renderer({})",
 			                 MaxLightsCount);
 
-		glBindBuffer(GL_SHADER_STORAGE_BUFFER, LightBuffer);
-		float* records = static_cast<float*>(glMapBuffer(GL_SHADER_STORAGE_BUFFER, GL_READ_WRITE));
+		float* records = MapLightBuffer("UpdateLightsBufferFromScene");
 		if (!records)
-		{
-			glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
 			return;
-		}
 		for (i32 slot = 0; slot < MaxLightsCount; ++slot)
 		{
 			float* record = records + slot * FLOATS_PER_LIGHT_RECORD;
@@ -434,7 +419,29 @@ namespace Vorn
 			                                               1.0f};
 			std::copy(values, values + FLOATS_PER_LIGHT_RECORD, record);
 		}
-		glUnmapBuffer(GL_SHADER_STORAGE_BUFFER);
+		UnmapLightBuffer("UpdateLightsBufferFromScene");
+	}
+
+	float* TiledForwardRenderer::MapLightBuffer(const char* step)
+	{
+		glBindBuffer(GL_SHADER_STORAGE_BUFFER, LightBuffer);
+		float* records = static_cast<float*>(glMapBuffer(GL_SHADER_STORAGE_BUFFER, GL_READ_WRITE));
+		// A buffer the driver will not map stays so frame after frame: said when it begins.
+		if (LightBufferMapFailureLog.Begins(records == nullptr))
+			gConsole.LogError("TiledForwardRenderer::{} LightBuffer cannot be mapped: the point lights keep their "
+			                  "previous records",
+			                  step);
+		if (!records)
+			glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+		return records;
+	}
+
+	void TiledForwardRenderer::UnmapLightBuffer(const char* step)
+	{
+		// False when the driver lost the store while it was mapped (a mode switch, for one); the next frame
+		// writes every record again.
+		if (glUnmapBuffer(GL_SHADER_STORAGE_BUFFER) == GL_FALSE)
+			gConsole.LogError("TiledForwardRenderer::{} LightBuffer lost its records while mapped", step);
 		glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
 	}
 
@@ -454,43 +461,51 @@ namespace Vorn
 	{
 		if (!view.CameraCmp)
 			return;
+		// Each step below names itself for the driver's messages; the frame's end leaves no step named.
+		const GLDebugStep frameSteps(nullptr);
 
-		Timings.Begin(PASS_LIGHT_UPLOAD);
+		BeginStep(PASS_LIGHT_UPLOAD);
 		UpdateLightsBufferFromScene(view);
-		Timings.Begin(PASS_ENVIRONMENT_CAPTURE);
+		BeginStep(PASS_ENVIRONMENT_CAPTURE);
 		UpdateEnvCapture(view.WorldData);
 
 		const PixelRect viewport = ViewportPixels(view, RenderingDeviceInterface->GetScreenSize());
 		glViewport(viewport.X, viewport.Y, viewport.Width, viewport.Height);
 		glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 
-		Timings.Begin(PASS_DEPTH_PRE_PASS);
+		BeginStep(PASS_DEPTH_PRE_PASS);
 		RenderDepthPrePass(view);
-		Timings.Begin(PASS_LIGHT_CULLING);
+		BeginStep(PASS_LIGHT_CULLING);
 		RenderLightCulling(view);
-		Timings.Begin(PASS_OPAQUE_LIGHTING);
+		BeginStep(PASS_OPAQUE_LIGHTING);
 		RenderOpaqueLighting(view);
-		Timings.Begin(PASS_SKYBOX);
+		BeginStep(PASS_SKYBOX);
 		RenderSkybox(view);
-		Timings.Begin(PASS_TRANSLUCENT);
+		BeginStep(PASS_TRANSLUCENT);
 		RenderTranslucent(view);
-		Timings.Begin(PASS_PARTICLES);
+		BeginStep(PASS_PARTICLES);
 		RenderParticles(view);
 
-		Timings.Begin(PASS_LINEAR_DEPTH);
+		BeginStep(PASS_LINEAR_DEPTH);
 		LinearizeDepth(view);
-		Timings.Begin(PASS_DEPTH_OF_FIELD);
+		BeginStep(PASS_DEPTH_OF_FIELD);
 		RenderDepthOfField(view);
-		Timings.Begin(PASS_TONE_MAPPING);
+		BeginStep(PASS_TONE_MAPPING);
 		RenderToneMapping(view);
 		// Over the tone-mapped image, so neither exposure nor blur touches them; gamma still does.
-		Timings.Begin(PASS_OVERLAYS);
-		Overlays::DrawDebugLines(DebugShader, FBOpost1, view.WorldData, *view.CameraCmp);
+		BeginStep(PASS_OVERLAYS);
+		Overlays::DrawDebugLines(DebugShader, *DebugLineBuffers, FBOpost1, view.WorldData, *view.CameraCmp);
 		Overlays::DrawScreenTexts(Text2DShader, FBOpost1, view.WorldData, view.Rect,
 		                          RenderingDeviceInterface->GetScreenSize());
-		Timings.Begin(PASS_GAMMA);
+		BeginStep(PASS_GAMMA);
 		RenderGammaCorrection();
 		Timings.End();
+	}
+
+	void TiledForwardRenderer::BeginStep(const char* name)
+	{
+		Timings.Begin(name);
+		GLDebugOutput::SetCurrentStep(name);
 	}
 
 	void TiledForwardRenderer::RenderDepthPrePass(SceneView const& view)

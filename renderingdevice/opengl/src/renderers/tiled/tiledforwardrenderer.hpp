@@ -8,9 +8,12 @@
 #include "renderers/tiled/envcapture.hpp"
 #include "utils/console.hpp"
 
+#include <memory>
+
 namespace Vorn
 {
 	class CameraComponent;
+	class DebugRenderingBuffers;
 	class MeshRenderingComponent;
 	class Vector;
 	struct ScreenSize;
@@ -33,7 +36,7 @@ namespace Vorn
 		// Ends a tile's list in VisibleLightIndicesBuffer unless the list fills its whole slice.
 		static constexpr i32 LIGHT_LIST_TERMINATOR = -1;
 
-		// Builds every program, the unused debug ones included, so a broken shader stops the process here.
+		// Builds every program, so a broken shader fails the set-up here.
 		explicit TiledForwardRenderer(GLRenderingDevice* device);
 		~TiledForwardRenderer() override;
 
@@ -65,7 +68,8 @@ namespace Vorn
 		const EnvCapture& GetCapture() const { return Capture; }
 
 		// The GPU time of each step of Render, while switched on (see PassTimings); the steps are named by the
-		// PASS_ constants, in the order they run.
+		// PASS_ constants, in the order they run. The same names tell the driver's messages which step made the
+		// call (GLDebugOutput).
 		PassTimings& GetPassTimings() { return Timings; }
 		static constexpr const char* PASS_LIGHT_UPLOAD = "light upload";
 		static constexpr const char* PASS_ENVIRONMENT_CAPTURE = "environment capture";
@@ -93,8 +97,13 @@ namespace Vorn
 		void SetupLightsBuffers(ScreenSize const& size);
 		void DeleteLightsBuffers();
 		void UpdateLightsBufferFromScene(SceneView const& view);
+		// Binds and maps LightBuffer for writing; null (and logged, naming `step`) when the driver refuses.
+		float* MapLightBuffer(const char* step);
+		void UnmapLightBuffer(const char* step);
 		void PreintegrateBRDF();
 		void UpdateEnvCapture(World* world);
+		// Starts timing step `name` and names it for the driver's messages.
+		void BeginStep(const char* name);
 
 		void RenderDepthPrePass(SceneView const& view);
 		void RenderLightCulling(SceneView const& view);
@@ -142,11 +151,14 @@ namespace Vorn
 		u32 FBOpost0 = 0;
 		u32 FBOpost1 = 0;
 		u32 FBOdofGather = 0;
+		// The overlay's debug lines are refilled into these every frame; made in Init, freed in Deinit.
+		std::unique_ptr<DebugRenderingBuffers> DebugLineBuffers;
 		DepthOfFieldTiles DOFTiles;
 		EnvCapture Capture;
 		PassTimings Timings;
 		LogWhenItBegins NoSkyLog;
 		LogWhenItBegins TooManyLightsLog;
+		LogWhenItBegins LightBufferMapFailureLog;
 
 		GLShaderProgram DepthShader;
 		GLShaderProgram LightCullingShader;
@@ -167,9 +179,5 @@ namespace Vorn
 		GLShaderProgram DOFUpsampleShader;
 		GLShaderProgram Text2DShader;
 		GLShaderProgram DebugShader;
-		GLShaderProgram DebugQuadDepthPrepassShader;
-		GLShaderProgram DebugQuadLightCullingShader;
-		GLShaderProgram DebugLightAccumShader;
-		GLShaderProgram LightAccumulationTexDebugShader;
 	};
 } // namespace Vorn

@@ -1,8 +1,0 @@
-#version 430 core
-
-uniform mat4 uClipFromModel;
-uniform mat4 uWorldFromModel;
-
-#include "Shaders/meshVertex.glsl"
-
-void main() { WriteMeshVertex(uWorldFromModel, uClipFromModel); }
