@@ -1502,14 +1502,26 @@ namespace
 
 	// A screen without area gives attachments without area, which no framebuffer can draw into: the resize is
 	// refused naming the first target built.
-	TEST_F(TiledForwardRendererTest, ScreenTargetsThatCannotBeDrawnIntoFailTheSetUpNamingTheTarget)
+	// A minimised window may report a size without area; nothing can be drawn then, and nothing may fail.
+	TEST_F(TiledForwardRendererTest, ScreenWithoutAreaKeepsTheTargetsUntilItHasAreaAgain)
 	{
-		UseFrameGrabbingRenderer();
-		EXPECT_THROW(RenderingDevice->Resize(ScreenSize{0, 0}), RenderingDeviceSetupFailedException);
-		EXPECT_EQ(
-		    LogLinesStartingWith("[ERROR] "),
-		    std::vector<std::string>{
-		        "[ERROR] Framebuffer FBOdepthMap (DepthMap) is incomplete: GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT"});
+		TiledForwardRenderer& renderer = UseFrameGrabbingRenderer();
+		AddSphere(SPHERE_CENTRE, GREY_MATERIAL);
+		AddSky();
+		const u32 depthMap = renderer.GetDepthMap();
+		const Frame before = RenderFrame();
+
+		RenderingDevice->Resize(ScreenSize{0, 0});
+		RenderFrame();
+		EXPECT_EQ(renderer.GetDepthMap(), depthMap);
+		EXPECT_TRUE(LogLinesStartingWith("[ERROR] ").empty());
+
+		RenderingDevice->Resize(ScreenSize{SCREEN_WIDTH, SCREEN_HEIGHT});
+		const Frame& after = RenderFrame();
+		for (const auto& place : {std::array<int, 2>{SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2}, std::array<int, 2>{4, 4}})
+			EXPECT_EQ(Brightness(after.At(place[0], place[1])), Brightness(before.At(place[0], place[1])));
+		EXPECT_GT(Brightness(after.At(4, 4)), 0) << "the sky";
+		EXPECT_TRUE(LogLinesStartingWith("[ERROR] ").empty());
 	}
 
 	using TiledForwardRendererDeathTest = TiledForwardRendererTest;

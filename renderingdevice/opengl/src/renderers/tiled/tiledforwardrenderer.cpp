@@ -260,6 +260,10 @@ namespace Vorn
 	{
 		const GLDebugStep step("renderer resize");
 		gConsole.LogInfo("TiledForwardRenderer::Resize ({}, {})", size.Width, size.Height);
+		// A window without area (minimised, on some systems) cannot be drawn into: the targets keep their size
+		// until it has one again, rather than become framebuffers nothing can complete.
+		if (size.Width <= 0 || size.Height <= 0)
+			return;
 		DeleteLightsBuffers();
 		DeleteRenderTargets();
 		SetupLightsBuffers(size);
