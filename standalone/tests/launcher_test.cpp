@@ -277,8 +277,8 @@ namespace
 		run.Start();
 
 		bool closeSent = false;
-		// A few seconds of play on a software renderer: the first enemy wave arrives, and the log's check below has
-		// frames enough to see a line logged every frame.
+		// Thirty frames: a few seconds of play on a software renderer, where the first enemy wave comes after two, and
+		// frames enough for the log's check below to see a line logged every frame.
 		const bool isRunning = PlayThenCloseTheWindow(run, 30, closeSent);
 		const LauncherResult result = run.Wait();
 

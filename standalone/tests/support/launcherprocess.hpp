@@ -254,14 +254,20 @@ namespace VornTests
 		}
 
 		// Reads the screen until `condition` holds and returns that screenshot; when the launcher ends or `timeout`
-		// runs out first, the last one read. A software renderer draws a few frames a second, a busy machine fewer.
+		// runs out first, the last one read. A software renderer draws a few frames a second, a busy machine fewer;
+		// the screen is read once per frame drawn, so reading it takes no time the renderer needs.
 		Screenshot WaitForScreen(const std::function<bool(const Screenshot&)>& condition,
 		                         std::chrono::milliseconds timeout = RUN_TIMEOUT)
 		{
 			Screenshot shot;
+			int readAtFrame = -1;
 			WaitUntil(
 			    [&]
 			    {
+				    const int frame = GetFrameCount();
+				    if (frame == readAtFrame)
+					    return false;
+				    readAtFrame = frame;
 				    shot = GrabScreen();
 				    return !shot.IsEmpty() && condition(shot);
 			    },
@@ -334,8 +340,9 @@ namespace VornTests
 
 	inline std::string Describe(const LauncherResult& result)
 	{
-		return "exit code " + std::to_string(result.ExitCode) + (result.TimedOut ? " (timed out)" : "") +
-		       "\n--- console.log ---\n" + result.ConsoleLog + "--- stderr ---\n" + result.StandardError;
+		return "exit code " + std::to_string(result.ExitCode) + (result.TimedOut ? " (timed out)" : "") + ", " +
+		       std::to_string(result.FrameEnds.size()) + " frames drawn\n--- console.log ---\n" + result.ConsoleLog +
+		       "--- stderr ---\n" + result.StandardError;
 	}
 
 	// Asks the window to close the way a window manager does when the user clicks its close button.
