@@ -2,9 +2,11 @@
 // its own AssetsPathConfig.json.
 #include "fixtures/filesystementry.hpp"
 #include "support/launcherprocess.hpp"
+#include "support/logcheck.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -77,16 +79,16 @@ namespace
 	const std::vector<std::string> SHUTDOWN_LINES = {"[DEBUG] Closing main loop...", "[INFO] FrameCountingGame::Deinit",
 	                                                 "[DEBUG] Exiting..."};
 
-	// Waits for the started launcher's frame loop, lets it play for `playTime`, then closes its window. False when the
-	// loop never started; `closeSent` tells whether the window was found.
-	bool PlayThenCloseTheWindow(LauncherRun& run, std::chrono::seconds playTime, bool& closeSent)
+	// Waits for the started launcher's frame loop, lets it draw `frameCount` frames, then closes its window. False when
+	// the loop never started or ended before those frames; `closeSent` tells whether the window was found.
+	bool PlayThenCloseTheWindow(LauncherRun& run, int frameCount, bool& closeSent)
 	{
 		const bool isRunning = run.WaitForLog([](const std::string& log)
-		                                      { return log.find("Starting main loop...") != std::string::npos; });
+		                                      { return log.find("Starting main loop...") != std::string::npos; }) &&
+		                       run.WaitForFrames(frameCount);
 		closeSent = false;
 		if (!isRunning)
 			return false;
-		std::this_thread::sleep_for(playTime);
 		// The window exists before the loop starts; retry only in case the server is slow to list it.
 		for (int attempt = 0; attempt < 100 && !closeSent; ++attempt)
 		{
@@ -101,20 +103,37 @@ namespace
 	bool IsSand(const unsigned char* rgb) { return rgb[0] > 60 && rgb[0] > rgb[1] + 8 && rgb[1] > rgb[2] + 8; }
 	bool IsBulletBlue(const unsigned char* rgb) { return rgb[2] > 150 && rgb[2] > rgb[0] + 40; }
 
+	bool ShowsTheArena(const Screenshot& shot) { return IsSand(shot.At(20, shot.Height - 20)); }
+
 	// The screen once the game shows its arena. The first frame comes after the sky's environment capture, which
 	// takes a while on a software renderer; the last screenshot when it never comes.
-	Screenshot WaitForTheArena()
+	Screenshot WaitForTheArena(LauncherRun& run) { return run.WaitForScreen(ShowsTheArena, 80s); }
+
+	// The player's drone sits where the top-down camera sees the arena's origin: above the screen's centre.
+	int CountDronePixels(const Screenshot& shot)
 	{
-		Screenshot shot;
-		const auto deadline = std::chrono::steady_clock::now() + 80s;
-		while (std::chrono::steady_clock::now() < deadline)
-		{
-			shot = GrabScreen();
-			if (!shot.IsEmpty() && IsSand(shot.At(20, shot.Height - 20)))
-				break;
-			std::this_thread::sleep_for(250ms);
-		}
-		return shot;
+		const int centreX = shot.Width / 2;
+		int dronePixels = 0;
+		for (int y = shot.Height / 4; y < shot.Height / 2; ++y)
+			for (int x = centreX - 40; x < centreX + 40; ++x)
+				dronePixels += IsSand(shot.At(x, y)) ? 0 : 1;
+		return dronePixels;
+	}
+
+	// Its bullets: blue, on the way up from the drone.
+	int CountBulletPixels(const Screenshot& shot)
+	{
+		const int centreX = shot.Width / 2;
+		int bulletPixels = 0;
+		for (int y = 0; y < shot.Height / 2; ++y)
+			for (int x = centreX - 20; x < centreX + 20; ++x)
+				bulletPixels += IsBulletBlue(shot.At(x, y)) ? 1 : 0;
+		return bulletPixels;
+	}
+
+	bool ShowsTheDroneFiring(const Screenshot& shot)
+	{
+		return CountDronePixels(shot) > 200 && CountBulletPixels(shot) > 10;
 	}
 
 	TEST(LauncherTest, GameQuittingAfterFiveFramesRunsThemAndExitsWithZero)
@@ -132,6 +151,39 @@ namespace
 		EXPECT_EQ(LastLine(result.ConsoleLog), "[DEBUG] Exiting...");
 		// Nothing but the log reaches standard output, so both hold exactly the same lines.
 		EXPECT_EQ(result.StandardOutput, result.ConsoleLog);
+	}
+
+	// The frames the launcher drew cut its log where each ended, so a line the game logs in every frame shows as one
+	// repeated on consecutive frames, and nothing else does.
+	TEST(LauncherTest, RecordedFramesCutTheLogAtEachFrameAndShowALineLoggedEveryFrame)
+	{
+		LauncherRun run;
+		run.WriteAssetsPathConfig(DEVICE_LIBRARY, TEST_GAME_LIBRARY);
+		const std::string flood = "[INFO] FrameCountingGame logs this every frame";
+
+		const LauncherResult result =
+		    run.Run({{"VORN_TEST_QUIT_AFTER_FRAMES", "10"},
+		             {"VORN_TEST_LOG_EVERY_FRAME", flood.substr(std::string("[INFO] ").size())}});
+
+		ASSERT_EQ(result.ExitCode, 0) << Describe(result);
+		ASSERT_EQ(result.FrameEnds.size(), 10u) << Describe(result);
+		// The game's phase runs before the frame is drawn: frame n's line ends the log's part n - 1.
+		const std::vector<std::vector<std::string>> frames = SplitIntoFrames(result.ConsoleLog, result.FrameEnds);
+		ASSERT_EQ(frames.size(), 11u);
+		for (std::size_t frame = 1; frame <= 10; ++frame)
+		{
+			const std::vector<std::string>& lines = frames[frame - 1];
+			EXPECT_EQ(std::count(lines.begin(), lines.end(), "[INFO] FrameCountingGame frame " + std::to_string(frame)),
+			          1)
+			    << "part " << frame - 1 << " of\n"
+			    << result.ConsoleLog;
+		}
+		const std::vector<RepeatedLine> repeated = FindLinesRepeatedOnConsecutiveFrames(frames);
+		ASSERT_EQ(repeated.size(), 1u) << IsCleanRunLog(result.ConsoleLog, result.FrameEnds).message();
+		EXPECT_EQ(repeated[0].Line, flood);
+		EXPECT_EQ(repeated[0].FirstFrame, 0u);
+		EXPECT_EQ(repeated[0].FrameCount, 10u);
+		EXPECT_FALSE(IsCleanRunLog(result.ConsoleLog, result.FrameEnds));
 	}
 
 	TEST(LauncherTest, MissingConfigurationLeavesEmptyPathsAndStopsAtDeviceLibraryWithExitCodeOne)
@@ -225,8 +277,9 @@ namespace
 		run.Start();
 
 		bool closeSent = false;
-		// Long enough for the first enemy wave (two seconds of play) to arrive.
-		const bool isRunning = PlayThenCloseTheWindow(run, 3s, closeSent);
+		// Thirty frames: a few seconds of play on a software renderer, where the first enemy wave comes after two, and
+		// frames enough for the log's check below to see a line logged every frame.
+		const bool isRunning = PlayThenCloseTheWindow(run, 30, closeSent);
 		const LauncherResult result = run.Wait();
 
 		ASSERT_TRUE(isRunning) << Describe(result);
@@ -244,6 +297,7 @@ namespace
 		EXPECT_EQ(CountLinesStartingWith(result.ConsoleLog, "[ERROR] Error Importing Asset"), 0);
 		EXPECT_EQ(CountLinesStartingWith(result.ConsoleLog, "[ERROR] Failed to load texture: "), 0);
 		EXPECT_EQ(LastLine(result.ConsoleLog), "[DEBUG] Exiting...");
+		EXPECT_TRUE(IsCleanRunLog(result.ConsoleLog, result.FrameEnds));
 	}
 
 	// The game on each renderer: the tiled one on the driver's 4.3 context, the forward one where the driver is
@@ -267,42 +321,33 @@ namespace
 		run.WriteAssetsPathConfig(DEVICE_LIBRARY, KIVO_GAME_LIBRARY, GAME_ASSETS_PATH);
 		run.Start(GetParam().Environment);
 
-		Screenshot shot = WaitForTheArena();
+		const Screenshot shot = WaitForTheArena(run);
 		bool firing = false;
+		bool played = false;
 		Screenshot firingShot;
-		if (!shot.IsEmpty() && IsSand(shot.At(20, shot.Height - 20)))
+		if (!shot.IsEmpty() && ShowsTheArena(shot))
 		{
-			firing = SendKey("keydown", "space");
-			// Bullets fly 300 units a second towards the top of the screen and live for two seconds.
-			std::this_thread::sleep_for(1s);
-			firingShot = GrabScreen();
-			SendKey("keyup", "space");
+			// Bullets fly 300 units a second towards the top of the screen and live for two seconds; the game fires
+			// while space is down, so it stays down until they show.
+			firingShot = run.HoldKeyUntilScreen("space", ShowsTheDroneFiring, firing);
+			// Some more play after the first shots, for the log's check below.
+			played = run.WaitForFrames(10);
 		}
 		const bool closeSent = RequestWindowClose("VornEngine standalone");
 		const LauncherResult result = run.Wait();
 
 		ASSERT_FALSE(shot.IsEmpty()) << "no screen to read";
-		ASSERT_TRUE(IsSand(shot.At(20, shot.Height - 20))) << "the sky panorama never showed\n" << Describe(result);
+		ASSERT_TRUE(ShowsTheArena(shot)) << "the sky panorama never showed\n" << Describe(result);
 		ASSERT_TRUE(firing) << "xdotool could not press space";
 		ASSERT_FALSE(firingShot.IsEmpty());
+		EXPECT_TRUE(played) << Describe(result);
 		EXPECT_TRUE(closeSent);
 		EXPECT_EQ(result.ExitCode, 0) << Describe(result);
 
-		// The player's drone sits where the top-down camera sees the arena's origin: above the screen's centre.
-		const int centreX = firingShot.Width / 2;
-		int dronePixels = 0;
-		for (int y = firingShot.Height / 4; y < firingShot.Height / 2; ++y)
-			for (int x = centreX - 40; x < centreX + 40; ++x)
-				dronePixels += IsSand(firingShot.At(x, y)) ? 0 : 1;
-		EXPECT_GT(dronePixels, 200) << "the player's drone";
-
-		// Its bullets: blue, on the way up from the drone.
-		int bulletPixels = 0;
-		for (int y = 0; y < firingShot.Height / 2; ++y)
-			for (int x = centreX - 20; x < centreX + 20; ++x)
-				bulletPixels += IsBulletBlue(firingShot.At(x, y)) ? 1 : 0;
-		EXPECT_GT(bulletPixels, 10) << "blue bullets";
+		EXPECT_GT(CountDronePixels(firingShot), 200) << "the player's drone";
+		EXPECT_GT(CountBulletPixels(firingShot), 10) << "blue bullets";
 		EXPECT_EQ(CountLinesStartingWith(result.ConsoleLog, GetParam().FittingRendererLine), 1) << Describe(result);
+		EXPECT_TRUE(IsCleanRunLog(result.ConsoleLog, result.FrameEnds));
 	}
 
 	INSTANTIATE_TEST_SUITE_P(
@@ -332,24 +377,20 @@ namespace
 		run.WriteAssetsPathConfig(DEVICE_LIBRARY, KIVO_GAME_LIBRARY, GAME_ASSETS_PATH);
 		run.Start();
 
-		const Screenshot before = WaitForTheArena();
-		const bool isPlaying = !before.IsEmpty() && IsSand(before.At(20, before.Height - 20));
+		const Screenshot before = WaitForTheArena(run);
+		const bool isPlaying = !before.IsEmpty() && ShowsTheArena(before);
 		Screenshot debug;
 		Screenshot after;
 		bool keysSent = false;
 		if (isPlaying)
 		{
-			// The key must be held for a frame at least; the game draws a few frames a second here.
-			keysSent = SendKey("keydown", "F10");
-			std::this_thread::sleep_for(1s);
-			keysSent &= SendKey("keyup", "F10");
-			std::this_thread::sleep_for(2s);
-			debug = GrabScreen();
-			keysSent &= SendKey("keydown", "F5");
-			std::this_thread::sleep_for(1s);
-			keysSent &= SendKey("keyup", "F5");
-			std::this_thread::sleep_for(2s);
-			after = GrabScreen();
+			// Each key stays down until its effect shows: the game reads keys once a frame, a few frames a second.
+			bool f5Sent = false;
+			debug = run.HoldKeyUntilScreen(
+			    "F10", [](const Screenshot& shot) { return CountFrameCounterPixels(shot) > 60; }, keysSent);
+			after = run.HoldKeyUntilScreen(
+			    "F5", [](const Screenshot& shot) { return CountFrameCounterPixels(shot) < 5; }, f5Sent);
+			keysSent = keysSent && f5Sent;
 		}
 		const bool closeSent = RequestWindowClose("VornEngine standalone");
 		const LauncherResult result = run.Wait();
@@ -652,7 +693,7 @@ namespace
 		run.Start();
 
 		bool closeSent = false;
-		const bool isRunning = PlayThenCloseTheWindow(run, 2s, closeSent);
+		const bool isRunning = PlayThenCloseTheWindow(run, 20, closeSent);
 		const LauncherResult result = run.Wait();
 
 		ASSERT_TRUE(isRunning) << Describe(result);

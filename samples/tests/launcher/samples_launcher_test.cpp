@@ -4,6 +4,7 @@
 #include "fixtures/testimages.hpp"
 #include "support/assetfailures.hpp"
 #include "support/launcherprocess.hpp"
+#include "support/logcheck.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -149,29 +149,28 @@ namespace
 		return rgb[0] > 220 && rgb[1] > 200 && rgb[2] < 190 && rgb[0] > rgb[2] + 50;
 	}
 
-	// One scene as a player sees it: chosen with its key, given `Settle` to run, then whatever `Act` does (keys, the
-	// mouse) before the screenshot `Check` reads.
+	// One scene as a player sees it: chosen with its key, the screen read until `Check` holds (or a minute has
+	// passed), then optionally keys played and the screen read again until `CheckAfterAct` holds.
 	struct SceneShotCase
 	{
 		const char* Name;
 		int Scene;
 		// The launcher's extra environment: MESA_GL_VERSION_OVERRIDE=3.3 for the fallback renderer.
 		std::map<std::string, std::string> Environment;
-		std::chrono::milliseconds Settle;
 		std::function<testing::AssertionResult(const Screenshot&)> Check;
-		// Optional: what the player does next (keys, the mouse; false when xdotool failed), how long that takes to
-		// show, and the check of the screen then, given the one before.
-		std::function<bool()> Act = nullptr;
-		std::chrono::milliseconds ActSettle = std::chrono::milliseconds(0);
+		// Optional: keys pressed one after the other (each held while two frames start), then `HoldKey`, held until
+		// `CheckAfterAct` holds, given the screen before; the effect must still show `ActFrames` frames later.
+		std::vector<const char*> TapKeys = {};
+		const char* HoldKey = nullptr;
 		std::function<testing::AssertionResult(const Screenshot& before, const Screenshot& after)> CheckAfterAct =
 		    nullptr;
-		// Optional: after Settle, the screen is read again until this holds (or a minute has passed), for scenes
-		// whose gameplay time runs behind the clock when the machine is busy.
+		int ActFrames = 0;
+		// Optional: what must hold too before the screen counts, beyond what `Check` asserts.
 		std::function<bool(const Screenshot&)> Ready = nullptr;
 	};
 
-	// Runs xdotool with `arguments` (keys, the mouse) against the test's display.
-	bool Xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
+	// Frames drawn after the checks, so the log's check has frames enough to see a line logged every frame.
+	constexpr int PLAYED_FRAMES = 10;
 
 	void PrintTo(const SceneShotCase& shotCase, std::ostream* out) { *out << shotCase.Name; }
 
@@ -205,25 +204,26 @@ namespace
 		if (isShowing && shotCase.Scene != 0)
 			isShowing = ChooseScene(run, shotCase.Scene);
 		bool acted = true;
+		bool played = false;
 		Screenshot shot;
 		Screenshot afterAct;
 		if (isShowing)
 		{
-			std::this_thread::sleep_for(shotCase.Settle);
-			shot = GrabScreen();
-			const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-			while (shotCase.Ready && !shot.IsEmpty() && !shotCase.Ready(shot) &&
-			       std::chrono::steady_clock::now() < deadline)
+			shot = run.WaitForScreen([&shotCase](const Screenshot& screen)
+			                         { return (!shotCase.Ready || shotCase.Ready(screen)) && shotCase.Check(screen); });
+			if (shotCase.HoldKey)
 			{
-				std::this_thread::sleep_for(std::chrono::milliseconds(500));
-				shot = GrabScreen();
+				for (const char* key : shotCase.TapKeys)
+					acted = run.TapKey(key) && acted;
+				const auto changed = [&](const Screenshot& screen)
+				{ return static_cast<bool>(shotCase.CheckAfterAct(shot, screen)); };
+				bool held = false;
+				afterAct = run.HoldKeyUntilScreen(shotCase.HoldKey, changed, held);
+				acted = held && acted;
+				if (shotCase.ActFrames > 0 && run.WaitForFrames(shotCase.ActFrames))
+					afterAct = run.WaitForScreen(changed);
 			}
-			if (shotCase.Act)
-			{
-				acted = shotCase.Act();
-				std::this_thread::sleep_for(shotCase.ActSettle);
-				afterAct = GrabScreen();
-			}
+			played = run.WaitForFrames(PLAYED_FRAMES);
 		}
 		const bool closeSent = RequestWindowClose("VornEngine standalone");
 		const LauncherResult result = run.Wait();
@@ -232,12 +232,18 @@ namespace
 		ASSERT_TRUE(acted) << "xdotool could not play the scene";
 		ASSERT_FALSE(shot.IsEmpty()) << "no screen to read";
 		WritePng(std::string(VORN_SCREENSHOTS_PATH) + shotCase.Name + ".png", shot.Width, shot.Height, 3, shot.Rgb);
+		EXPECT_TRUE(played) << Describe(result);
 		EXPECT_TRUE(closeSent);
 		EXPECT_EQ(result.ExitCode, 0) << Describe(result);
 		for (const char* failure : ASSET_FAILURE_LINES)
 			EXPECT_EQ(CountLinesStartingWith(result.ConsoleLog, failure), 0) << failure << "\n" << Describe(result);
+		EXPECT_TRUE(IsCleanRunLog(result.ConsoleLog, result.FrameEnds));
 		EXPECT_TRUE(shotCase.Check(shot));
-		if (shotCase.Act)
+		if (shotCase.Ready)
+		{
+			EXPECT_TRUE(shotCase.Ready(shot)) << "the screen never got ready";
+		}
+		if (shotCase.HoldKey)
 		{
 			ASSERT_FALSE(afterAct.IsEmpty()) << "no screen to read after playing";
 			WritePng(std::string(VORN_SCREENSHOTS_PATH) + shotCase.Name + "-after.png", afterAct.Width, afterAct.Height,
@@ -246,8 +252,6 @@ namespace
 		}
 	}
 
-	using namespace std::chrono_literals;
-
 	INSTANTIATE_TEST_SUITE_P(
 	    Scenes, SamplesLauncherTest,
 	    testing::Values(
@@ -255,27 +259,19 @@ namespace
 	        SceneShotCase{"Menu",
 	                      0,
 	                      {},
-	                      3s,
 	                      [](const Screenshot& shot)
 	                      {
 		                      const int yellow = CountPixels(shot, 16, 110, 360, 160, IsMenuYellow);
 		                      return yellow > 1500 ? testing::AssertionSuccess()
 		                                           : testing::AssertionFailure()
 		                                                 << yellow << " yellow pixels where the list stands";
-	                      },
-	                      nullptr,
-	                      0s,
-	                      nullptr,
-	                      // The first frame comes after the sky's environment capture, slow on a busy machine.
-	                      [](const Screenshot& shot)
-	                      { return CountPixels(shot, 16, 110, 360, 160, IsMenuYellow) > 1500; }},
+	                      }},
 	        // The front row is metal: the smooth sphere on the left mirrors sky and floor in sharp contrast, the rough
 	        // one on the right is an even blur. The sun comes from the left, so the rough dielectric spheres at the
 	        // back are brighter on their left.
 	        SceneShotCase{"MaterialsAndLights",
 	                      1,
 	                      {},
-	                      3s,
 	                      [](const Screenshot& shot)
 	                      {
 		                      const RegionStatistics smooth = MeasureRegion(shot, 212, 462, 100, 100);
@@ -295,7 +291,6 @@ namespace
 	        SceneShotCase{"Physics2D",
 	                      2,
 	                      {},
-	                      6s,
 	                      [](const Screenshot& shot)
 	                      {
 		                      if (auto piled = HasAtLeast(CountPixels(shot, 410, 500, 460, 75, IsBody2D), 10000,
@@ -307,9 +302,10 @@ namespace
 		                                 ? testing::AssertionSuccess()
 		                                 : testing::AssertionFailure() << high << " body pixels high in the container";
 	                      },
+	                      {},
 	                      nullptr,
-	                      0s,
 	                      nullptr,
+	                      0,
 	                      // The pour has ended and the bodies have come down.
 	                      [](const Screenshot& shot)
 	                      { return CountPixels(shot, 410, 150, 460, 220, IsBody2D) < 1500; }},
@@ -317,7 +313,6 @@ namespace
 	        SceneShotCase{"Physics3D",
 	                      3,
 	                      {},
-	                      3s,
 	                      [](const Screenshot& shot)
 	                      {
 		                      if (auto standing =
@@ -327,17 +322,18 @@ namespace
 		                      return HasAtLeast(CountPixels(shot, 615, 245, 50, 45, IsPyramidBox), 300,
 		                                        "the pyramid's top box");
 	                      },
-	                      [] { return Xdotool("keydown space sleep 0.6 keyup space"); },
-	                      3s,
+	                      {},
+	                      "space",
 	                      [](const Screenshot& before, const Screenshot& after) {
 		                      return HasAtLeast(CountChangedPixels(before, after, 500, 230, 280, 240), 3000,
 		                                        "the pyramid changed by the shot");
-	                      }},
+	                      },
+	                      // The ball itself, on its way, changes the screen as much: the change must last.
+	                      30},
 	        // The agents walk on the floor among the blocks; none is off it.
 	        SceneShotCase{"Pathfinding",
 	                      4,
 	                      {},
-	                      4s,
 	                      [](const Screenshot& shot)
 	                      {
 		                      int onFloor = 0;
@@ -350,12 +346,11 @@ namespace
 			                      return testing::AssertionFailure() << elsewhere << " agent pixels off the floor";
 		                      return HasAtLeast(onFloor, 800, "agents on the floor");
 	                      }},
-	        // The two-second sound has played out by the time the screenshot comes: the emitter is dark. Loop on and
-	        // play, and it glows. (What the state's text lines say is checked by the scene's own tests.)
+	        // The sound waits for the player: the emitter is dark. Loop on and play, and it glows. (What the state's
+	        // text lines say is checked by the scene's own tests.)
 	        SceneShotCase{"Audio",
 	                      5,
 	                      {},
-	                      3s,
 	                      [](const Screenshot& shot)
 	                      {
 		                      const int bright = CountPixels(shot, 300, 0, 680, shot.Height, IsPlayingEmitter);
@@ -363,18 +358,17 @@ namespace
 			                      return testing::AssertionFailure() << bright << " pixels glow before playing";
 		                      return HasAtLeast(CountPixels(shot, 16, 90, 300, 100, IsMenuText), 400, "state text");
 	                      },
-	                      [] { return Xdotool("keydown l sleep 0.6 keyup l keydown p sleep 0.6 keyup p"); },
-	                      2s,
+	                      {"l"},
+	                      "p",
 	                      [](const Screenshot&, const Screenshot& after) {
 		                      return HasAtLeast(CountPixels(after, 300, 0, 680, after.Height, IsPlayingEmitter), 2000,
 		                                        "the playing emitter");
 	                      }},
-	        SceneShotCase{"ParticlesSpriteSheetsAndText", 6, {}, 4s, ShowsParticlesAndText},
+	        SceneShotCase{"ParticlesSpriteSheetsAndText", 6, {}, ShowsParticlesAndText},
 	        // Only the fallback renderer draws sprite sheet components: the animated sheet between the emitters.
 	        SceneShotCase{"ParticlesSpriteSheetsAndTextFallback",
 	                      6,
 	                      {{"MESA_GL_VERSION_OVERRIDE", "3.3"}},
-	                      4s,
 	                      [](const Screenshot& shot)
 	                      {
 		                      if (auto shown = ShowsParticlesAndText(shot); !shown)

@@ -1,6 +1,7 @@
 // A game plug-in for the launcher tests. It logs every frame it sees and asks the engine to quit after
 // VORN_TEST_QUIT_AFTER_FRAMES frames (default 3). With VORN_TEST_PUSH_QUIT_AT_FRAME set it also posts SDL's quit
-// event in that frame, which the launcher drains at the start of the next one, as it would a closed window.
+// event in that frame, which the launcher drains at the start of the next one, as it would a closed window. With
+// VORN_TEST_LOG_EVERY_FRAME set it logs that text too in every frame, as a game that floods its log would.
 #include "ecs/deferredtasksystem.hpp"
 #include "ecs/world.hpp"
 #include "engine.hpp"
@@ -12,6 +13,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string>
 
 using namespace Vorn;
 
@@ -37,6 +39,8 @@ namespace
 			gConsole.LogInfo("FrameCountingGame::Init");
 			QuitAfterFrames = ReadFrameSetting("VORN_TEST_QUIT_AFTER_FRAMES", 3);
 			PushQuitAtFrame = ReadFrameSetting("VORN_TEST_PUSH_QUIT_AT_FRAME", 0);
+			const char* everyFrame = std::getenv("VORN_TEST_LOG_EVERY_FRAME");
+			EveryFrameLine = everyFrame ? everyFrame : "";
 			GameEngine->RegisterGameUpdatePhase([this](World*) { OnFrame(); });
 
 			// The camera phase wants a camera in every viewport.
@@ -54,6 +58,8 @@ namespace
 		{
 			++FrameCount;
 			gConsole.LogInfo("FrameCountingGame frame {}", FrameCount);
+			if (!EveryFrameLine.empty())
+				gConsole.LogInfo("{}", EveryFrameLine.c_str());
 			if (FrameCount == PushQuitAtFrame)
 			{
 				SDL_Event quitEvent = {};
@@ -68,6 +74,7 @@ namespace
 		u64 QuitAfterFrames = 0;
 		u64 PushQuitAtFrame = 0;
 		u64 FrameCount = 0;
+		std::string EveryFrameLine;
 	};
 } // namespace
 

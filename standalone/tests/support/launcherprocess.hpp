@@ -24,8 +24,8 @@
 #include <thread>
 #include <vector>
 
-// The program, the helper preloaded into it and the engine's assets root come from the build (compile definitions
-// VORN_STANDALONE_PATH, VORN_KEEP_GL_DRIVER_LOADED_PATH and VORN_BUILD_ENGINE_ASSETS_PATH).
+// The program, the helpers preloaded into it and the engine's assets root come from the build (compile definitions
+// VORN_STANDALONE_PATH, VORN_KEEP_GL_DRIVER_LOADED_PATH, VORN_FRAME_RECORDER_PATH and VORN_BUILD_ENGINE_ASSETS_PATH).
 namespace VornTests
 {
 	namespace fs = std::filesystem;
@@ -101,7 +101,37 @@ namespace VornTests
 		std::string StandardOutput;
 		std::string ConsoleLog;
 		std::string StandardError;
+		// The log's size at the end of each frame drawn, in order.
+		std::vector<std::size_t> FrameEnds;
 	};
+
+	// The sizes the frame recorder wrote, one a line; a line not yet ended is left out.
+	inline std::vector<std::size_t> ReadFrameEnds(const fs::path& path)
+	{
+		const std::string text = ReadFile(path);
+		std::vector<std::size_t> ends;
+		std::size_t start = 0;
+		for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start))
+		{
+			ends.push_back(std::stoull(text.substr(start, end - start)));
+			start = end + 1;
+		}
+		return ends;
+	}
+
+	// The whole screen as 8-bit RGB, row by row from the top; empty when it cannot be read.
+	struct Screenshot
+	{
+		int Width = 0;
+		int Height = 0;
+		std::vector<unsigned char> Rgb;
+
+		bool IsEmpty() const { return Rgb.empty(); }
+		const unsigned char* At(int x, int y) const { return &Rgb[(static_cast<std::size_t>(y) * Width + x) * 3]; }
+	};
+
+	inline Screenshot GrabScreen();
+	inline bool SendKey(const char* action, const char* key);
 
 	// A launcher process in a fresh folder tree: <root>/run is its working directory, so the default engine asset
 	// root "../Engine/Res/" stays inside <root> too.
@@ -171,9 +201,10 @@ namespace VornTests
 				dup2(errors, STDERR_FILENO);
 				for (const auto& [name, value] : environment)
 					setenv(name.c_str(), value.c_str(), 1);
-				// The preloaded helper comes before the sanitizer runtime in sanitizer builds; it only forwards
-				// dlclose, so the runtime's order check is switched off.
-				setenv("LD_PRELOAD", VORN_KEEP_GL_DRIVER_LOADED_PATH, 1);
+				// The preloaded helpers come before the sanitizer runtime in sanitizer builds; they only forward
+				// dlclose and the buffer swap, so the runtime's order check is switched off.
+				setenv("LD_PRELOAD", VORN_KEEP_GL_DRIVER_LOADED_PATH " " VORN_FRAME_RECORDER_PATH, 1);
+				setenv("VORN_TEST_FRAMES_FILE", (Root / "frames.txt").c_str(), 1);
 				const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
 				const std::string options = std::string(sanitizerOptions ? sanitizerOptions : "") +
 				                            (sanitizerOptions && *sanitizerOptions ? ":" : "") +
@@ -188,15 +219,15 @@ namespace VornTests
 			}
 		}
 
-		// Polls the launcher's log until `condition` holds; false when the launcher ended or time ran out first.
-		bool WaitForLog(const std::function<bool(const std::string&)>& condition)
+		// Polls `condition` until it holds; false when the launcher ended or `timeout` ran out first.
+		bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = RUN_TIMEOUT)
 		{
-			const auto deadline = std::chrono::steady_clock::now() + RUN_TIMEOUT;
+			const auto deadline = std::chrono::steady_clock::now() + timeout;
 			while (std::chrono::steady_clock::now() < deadline)
 			{
-				if (condition(ReadFile(RunFolder / "console.log")))
+				if (condition())
 					return true;
-				if (waitpid(Process, &FinishedStatus, WNOHANG) == Process)
+				if (Finished || waitpid(Process, &FinishedStatus, WNOHANG) == Process)
 				{
 					Finished = true;
 					return false;
@@ -204,6 +235,63 @@ namespace VornTests
 				std::this_thread::sleep_for(20ms);
 			}
 			return false;
+		}
+
+		// Polls the launcher's log until `condition` holds; false when the launcher ended or time ran out first.
+		bool WaitForLog(const std::function<bool(const std::string&)>& condition)
+		{
+			return WaitUntil([&] { return condition(ReadFile(RunFolder / "console.log")); });
+		}
+
+		// Frames the launcher has drawn so far.
+		int GetFrameCount() const { return static_cast<int>(ReadFrameEnds(Root / "frames.txt").size()); }
+
+		// Waits until `count` more frames have been drawn; false when the launcher ended or time ran out first.
+		bool WaitForFrames(int count)
+		{
+			const int target = GetFrameCount() + count;
+			return WaitUntil([&] { return GetFrameCount() >= target; });
+		}
+
+		// Reads the screen until `condition` holds and returns that screenshot; when the launcher ends or `timeout`
+		// runs out first, the last one read. A software renderer draws a few frames a second, a busy machine fewer;
+		// the screen is read once per frame drawn, so reading it takes no time the renderer needs.
+		Screenshot WaitForScreen(const std::function<bool(const Screenshot&)>& condition,
+		                         std::chrono::milliseconds timeout = RUN_TIMEOUT)
+		{
+			Screenshot shot;
+			int readAtFrame = -1;
+			WaitUntil(
+			    [&]
+			    {
+				    const int frame = GetFrameCount();
+				    if (frame == readAtFrame)
+					    return false;
+				    readAtFrame = frame;
+				    shot = GrabScreen();
+				    return !shot.IsEmpty() && condition(shot);
+			    },
+			    timeout);
+			return shot;
+		}
+
+		// Holds `key` down until the screen shows `condition` (a key the game reads only when a frame starts must
+		// stay down that long), then lets it go. `keysSent` is false when xdotool failed.
+		Screenshot HoldKeyUntilScreen(const char* key, const std::function<bool(const Screenshot&)>& condition,
+		                              bool& keysSent)
+		{
+			keysSent = SendKey("keydown", key);
+			Screenshot shot = WaitForScreen(condition);
+			keysSent = SendKey("keyup", key) && keysSent;
+			return shot;
+		}
+
+		// Holds `key` down while two frames start, so the game has read it once at least, then lets it go.
+		bool TapKey(const char* key)
+		{
+			const bool pressed = SendKey("keydown", key);
+			const bool seen = WaitForFrames(2);
+			return SendKey("keyup", key) && pressed && seen;
 		}
 
 		LauncherResult Wait()
@@ -231,6 +319,7 @@ namespace VornTests
 			result.StandardOutput = ReadFile(Root / "stdout.txt");
 			result.StandardError = ReadFile(Root / "stderr.txt");
 			result.ConsoleLog = ReadFile(RunFolder / "console.log");
+			result.FrameEnds = ReadFrameEnds(Root / "frames.txt");
 			return result;
 		}
 
@@ -251,8 +340,9 @@ namespace VornTests
 
 	inline std::string Describe(const LauncherResult& result)
 	{
-		return "exit code " + std::to_string(result.ExitCode) + (result.TimedOut ? " (timed out)" : "") +
-		       "\n--- console.log ---\n" + result.ConsoleLog + "--- stderr ---\n" + result.StandardError;
+		return "exit code " + std::to_string(result.ExitCode) + (result.TimedOut ? " (timed out)" : "") + ", " +
+		       std::to_string(result.FrameEnds.size()) + " frames drawn\n--- console.log ---\n" + result.ConsoleLog +
+		       "--- stderr ---\n" + result.StandardError;
 	}
 
 	// Asks the window to close the way a window manager does when the user clicks its close button.
@@ -298,17 +388,6 @@ namespace VornTests
 		XCloseDisplay(display);
 		return target != 0;
 	}
-
-	// The whole screen as 8-bit RGB, row by row from the top; empty when it cannot be read.
-	struct Screenshot
-	{
-		int Width = 0;
-		int Height = 0;
-		std::vector<unsigned char> Rgb;
-
-		bool IsEmpty() const { return Rgb.empty(); }
-		const unsigned char* At(int x, int y) const { return &Rgb[(static_cast<std::size_t>(y) * Width + x) * 3]; }
-	};
 
 	inline Screenshot GrabScreen()
 	{
