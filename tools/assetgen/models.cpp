@@ -162,19 +162,11 @@ namespace VornAssetGen
 		return builder;
 	}
 
-	MeshBuilder BuildSphere(int segments, int rings)
+	// The surface between two poles from `vertex(ring, segment)`, ring 0 and ring `rings` being the poles: a fan of
+	// triangles at each pole and quads between.
+	template <typename VertexAt>
+	void AddPoleToPoleBands(MeshBuilder& builder, int rings, int segments, const VertexAt& vertex)
 	{
-		MeshBuilder builder;
-		builder.BeginGroup("Sphere");
-		auto vertex = [segments, rings](int ring, int segment)
-		{
-			const float polar = PI * static_cast<float>(ring) / static_cast<float>(rings);
-			const float azimuth = 2.0f * PI * static_cast<float>(segment) / static_cast<float>(segments);
-			const Vec3 position{std::sin(polar) * std::cos(azimuth), std::cos(polar),
-			                    -std::sin(polar) * std::sin(azimuth)};
-			return MakeVertex(position, position, static_cast<float>(segment) / static_cast<float>(segments),
-			                  1.0f - static_cast<float>(ring) / static_cast<float>(rings));
-		};
 		for (int ring = 0; ring < rings; ++ring)
 		{
 			for (int segment = 0; segment < segments; ++segment)
@@ -188,6 +180,22 @@ namespace VornAssetGen
 					                vertex(ring, segment + 1));
 			}
 		}
+	}
+
+	MeshBuilder BuildSphere(int segments, int rings)
+	{
+		MeshBuilder builder;
+		builder.BeginGroup("Sphere");
+		auto vertex = [segments, rings](int ring, int segment)
+		{
+			const float polar = PI * static_cast<float>(ring) / static_cast<float>(rings);
+			const float azimuth = 2.0f * PI * static_cast<float>(segment) / static_cast<float>(segments);
+			const Vec3 position{std::sin(polar) * std::cos(azimuth), std::cos(polar),
+			                    -std::sin(polar) * std::sin(azimuth)};
+			return MakeVertex(position, position, static_cast<float>(segment) / static_cast<float>(segments),
+			                  1.0f - static_cast<float>(ring) / static_cast<float>(rings));
+		};
+		AddPoleToPoleBands(builder, rings, segments, vertex);
 		return builder;
 	}
 
@@ -224,19 +232,7 @@ namespace VornAssetGen
 			return MakeVertex(position, normal, static_cast<float>(segment) / static_cast<float>(segments),
 			                  (position.y + 0.5f * totalHeight) / totalHeight);
 		};
-		for (int ring = 0; ring < rings; ++ring)
-		{
-			for (int segment = 0; segment < segments; ++segment)
-			{
-				if (ring == 0)
-					builder.AddTriangle(vertex(0, segment), vertex(1, segment), vertex(1, segment + 1));
-				else if (ring == rings - 1)
-					builder.AddTriangle(vertex(ring, segment), vertex(ring + 1, segment), vertex(ring, segment + 1));
-				else
-					builder.AddQuad(vertex(ring, segment), vertex(ring + 1, segment), vertex(ring + 1, segment + 1),
-					                vertex(ring, segment + 1));
-			}
-		}
+		AddPoleToPoleBands(builder, rings, segments, vertex);
 		return builder;
 	}
 
