@@ -51,6 +51,11 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/Engine/Res/
   DESTINATION share/vorn
   PATTERN "Configs" EXCLUDE
   PATTERN "README.md" EXCLUDE)
+# The debug config with its defaults, written exactly as the engine writes it: the engine reads it at every start and
+# leaves a file that already holds its settings alone, so a game runs from a read-only install without a write.
+install(CODE [[
+  file(WRITE "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/vorn/Configs/DebugConfig.json" "{\n    \"DisplayFPS\": true\n}\n")
+]])
 
 install(EXPORT VornTargets NAMESPACE Vorn:: DESTINATION ${VORN_INSTALL_CMAKE_DIR})
 export(EXPORT VornTargets NAMESPACE Vorn:: FILE ${CMAKE_BINARY_DIR}/VornTargets.cmake)

@@ -23,7 +23,8 @@ namespace
 
 		PropertyManagerBase* GetPropertyManager() override
 		{
-			static PropertyManager<Settings> manager = [this] {
+			static PropertyManager<Settings> manager = [this]
+			{
 				PropertyManager<Settings> built;
 				built.AddProperty(Impl::CreatePropertyInfo(this, &Path, "Path", 0));
 				built.AddProperty(Impl::CreatePropertyInfo(this, &Enabled, "Enabled", 0));
@@ -43,10 +44,7 @@ namespace
 	{
 	};
 
-	void WriteFile(const char* path, const std::string& text)
-	{
-		std::ofstream(path, std::ios::binary) << text;
-	}
+	void WriteFile(const char* path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 	std::string ReadFile(const char* path)
 	{
@@ -62,7 +60,8 @@ namespace
 		// ctest runs the cases of this suite side by side in one folder, so each needs its own file.
 		void SetUp() override
 		{
-			Path = std::string("rtti_test_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json";
+			Path =
+			    std::string("rtti_test_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json";
 			FilePath = Path.c_str();
 		}
 		void TearDown() override { std::remove(FilePath); }
@@ -112,15 +111,15 @@ TEST_F(RTTISerializationTest, UnreadableContentKeepsDefaults)
 		const char* Problem;
 	};
 	const Case cases[] = {
-		{"not JSON", "{ \"Path\": ", eDeserializationStatus::MALFORMED, "default/path/", true, "is not a JSON object"},
-		{"JSON but not an object", "[1, 2]", eDeserializationStatus::MALFORMED, "default/path/", true,
-		 "is not a JSON object"},
-		{"empty file", "", eDeserializationStatus::MALFORMED, "default/path/", true, "is not a JSON object"},
-		{"missing key keeps default", "{\"Enabled\": false}", eDeserializationStatus::OK, "default/path/", false, ""},
-		{"wrong type keeps default, rest is read", "{\"Path\": 5, \"Enabled\": false}",
-		 eDeserializationStatus::MALFORMED, "default/path/", false, "property \"Path\" is not a string"},
-		{"unknown key is reported", "{\"Path\": \"p\", \"Enabeld\": false}", eDeserializationStatus::MALFORMED, "p",
-		 true, "unknown property \"Enabeld\""},
+	    {"not JSON", "{ \"Path\": ", eDeserializationStatus::MALFORMED, "default/path/", true, "is not a JSON object"},
+	    {"JSON but not an object", "[1, 2]", eDeserializationStatus::MALFORMED, "default/path/", true,
+	     "is not a JSON object"},
+	    {"empty file", "", eDeserializationStatus::MALFORMED, "default/path/", true, "is not a JSON object"},
+	    {"missing key keeps default", "{\"Enabled\": false}", eDeserializationStatus::OK, "default/path/", false, ""},
+	    {"wrong type keeps default, rest is read", "{\"Path\": 5, \"Enabled\": false}",
+	     eDeserializationStatus::MALFORMED, "default/path/", false, "property \"Path\" is not a string"},
+	    {"unknown key is reported", "{\"Path\": \"p\", \"Enabeld\": false}", eDeserializationStatus::MALFORMED, "p",
+	     true, "unknown property \"Enabeld\""},
 	};
 	for (const Case& c : cases)
 	{
@@ -158,6 +157,30 @@ TEST_F(RTTISerializationTest, FailedSaveReportsAndKeepsOldFile)
 	EXPECT_THROW(settings.SerializeToFile(FilePath), FileIOException);
 	EXPECT_EQ(ReadFile(FilePath), before);
 	std::remove(blocked.c_str());
+}
+
+// Settings in a place nothing can be written to (the blocked temporary file stands in for a read-only folder) still
+// save when nothing changed, because nothing is written then.
+TEST_F(RTTISerializationTest, UnchangedSettingsAreNotWrittenAgain)
+{
+	Settings settings;
+	settings.Path = "kept";
+	settings.SerializeToFile(FilePath);
+	const std::string before = ReadFile(FilePath);
+	const std::string blocked = std::string(FilePath) + ".tmp";
+	ASSERT_EQ(std::system(("mkdir -p " + blocked).c_str()), 0);
+
+	EXPECT_NO_THROW(settings.SerializeToFile(FilePath));
+	EXPECT_EQ(ReadFile(FilePath), before);
+	settings.Enabled = !settings.Enabled;
+	EXPECT_THROW(settings.SerializeToFile(FilePath), FileIOException) << "a change is written, and fails here";
+	std::remove(blocked.c_str());
+
+	// A file holding more than the settings (or other text) is written over.
+	WriteFile(FilePath, before + " ");
+	settings.Enabled = !settings.Enabled;
+	settings.SerializeToFile(FilePath);
+	EXPECT_EQ(ReadFile(FilePath), before);
 }
 
 TEST(RTTIPropertyDeathTest, UnhandledMemberTypeStops)

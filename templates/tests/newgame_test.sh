@@ -27,6 +27,9 @@ for file in bin/VornStandalone lib/libVornCore.so lib/libVornEngine.so lib/libvo
 	[[ -e "$prefix/$file" ]] || fail "$file is not installed"
 done
 if grep -rlI -e "$source_root" -e "$build" "$prefix"; then fail "installed text files name the build or source tree"; fi
+# What a game run must leave alone: the package may be read-only.
+package_state() { find "$prefix/share/vorn" -printf '%p %i %s %T@\n' | sort; }
+package_before="$(package_state)"
 for binary in "$prefix/bin/VornStandalone" "$prefix"/lib/*.so; do
 	runpath="$(readelf -d "$binary" | sed -n 's/.*R\(UN\)\?PATH.*\[\(.*\)\]/\2/p')"
 	[[ "$runpath" == '$ORIGIN/../lib' ]] || fail "$binary has the run path '$runpath'"
@@ -95,6 +98,10 @@ mkdir -p "$build/templates/tests"
 cp "$work/shot.png" "$build/templates/tests/newgame.png"
 bash "$work/check.sh" "$work/shot.png" || { tail -20 "$run/launcher.log"; fail "the screenshot (kept as $build/templates/tests/newgame.png)"; }
 grep -q "SpaceRace is running" "$run/launcher.log" || fail "the game did not log its start"
+[[ "$(package_state)" == "$package_before" ]] || fail "running the game wrote into the installed engine assets"
+if grep -E '^\[(ERROR|WARNING)\]' "$run/launcher.log" | grep -vE 'Vertical sync could not be enabled|no audio output device'; then
+	fail "the game's run logged an error or a warning"
+fi
 
 step "configure, build and test against the build tree"
 cmake -S "$game" -B "$work/build-tree" -DVorn_DIR="$build" > "$work/configure-tree.log" ||

@@ -45,8 +45,14 @@ namespace Vorn
 			}
 		}
 
-		// Write beside the target and rename over it, so a failed write never destroys the old file.
 		const std::string text = root.dump(4) + "\n";
+		// A file that holds this text already is left as it is, so settings on a medium the user cannot write (an
+		// installed engine's assets) are read without a failed write.
+		std::string current;
+		if (ReadRegularFile(path, text.size(), current).IsOk() && current == text)
+			return;
+
+		// Write beside the target and rename over it, so a failed write never destroys the old file.
 		const String temporaryPath = path + ".tmp";
 		{
 			std::ofstream file(temporaryPath.GetCStr(), std::ios::binary | std::ios::trunc);

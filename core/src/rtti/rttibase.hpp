@@ -54,7 +54,8 @@ namespace Vorn
 		virtual TypeInfo GetTypeInfo() const = 0;
 		virtual PropertyManagerBase* GetPropertyManager() = 0;
 
-		// Writes every registered property. Throws FileIOException when the file cannot be written.
+		// Writes every registered property; a file that already holds exactly that text is not written again. Throws
+		// FileIOException when the file cannot be written.
 		void SerializeToFile(const String& path, eSerializationType type = eSerializationType::JSON);
 		// Files larger than this are refused unread: no settings file comes near it.
 		static constexpr std::size_t MAX_SERIALIZED_FILE_BYTES = 1024 * 1024;
