@@ -13,6 +13,8 @@
 
 namespace Vorn
 {
+	class Entity;
+
 	struct Physics3DWorldData
 	{
 		// Members go in reverse order: the dynamics world first, then what it uses.
@@ -61,4 +63,6 @@ namespace Vorn
 
 	inline btVector3 ToBullet(const Vector& vector) { return btVector3(vector.x, vector.y, vector.z); }
 	inline Vector FromBullet(const btVector3& vector) { return Vector(vector.x(), vector.y(), vector.z(), 1.0f); }
+	// The entity a Bullet object stands for; null for objects the engine did not make.
+	inline Entity* EntityOf(const btCollisionObject* object) { return static_cast<Entity*>(object->getUserPointer()); }
 } // namespace Vorn

@@ -87,8 +87,6 @@ namespace Vorn
 			Physics3DSystem::UnregisterComponent(world, entity);
 			Physics3DSystem::RegisterComponent(world, entity, entity->GetComponent<Rigidbody3DComponent>() != nullptr);
 		}
-
-		Entity* EntityOf(const btCollisionObject* object) { return static_cast<Entity*>(object->getUserPointer()); }
 	} // namespace
 
 	void Physics3DSystem::EnsureInit(World* world, Entity* entity)

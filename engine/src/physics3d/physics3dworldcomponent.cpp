@@ -51,8 +51,8 @@ namespace Vorn
 		for (int index = 0; index < dispatcher.getNumManifolds(); ++index)
 		{
 			const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(index);
-			const auto* entityA = static_cast<const Entity*>(manifold.getBody0()->getUserPointer());
-			const auto* entityB = static_cast<const Entity*>(manifold.getBody1()->getUserPointer());
+			const Entity* entityA = EntityOf(manifold.getBody0());
+			const Entity* entityB = EntityOf(manifold.getBody1());
 			if (manifold.getNumContacts() == 0 || !entityA || !entityB)
 				continue;
 

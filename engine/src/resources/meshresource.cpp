@@ -55,7 +55,7 @@ namespace Vorn
 			return text.size() >= length && strcasecmp(text.c_str() + text.size() - length, suffix) == 0;
 		}
 
-		// Calls `visit(lineNumber, keyword, rest)` for every statement line of an OBJ or MTL text.
+		// Calls `visit(lineNumber, keyword, rest, keywordStart)` for every statement line of an OBJ or MTL text.
 		template <typename Visit>
 		void ForEachStatement(const std::string& text, Visit&& visit)
 		{
@@ -77,9 +77,8 @@ namespace Vorn
 					std::size_t restEnd = lineEnd;
 					while (restEnd > restStart && std::isspace(static_cast<unsigned char>(text[restEnd - 1])))
 						--restEnd;
-					if (!visit(lineNumber, text.substr(first, keywordEnd - first),
-					           text.substr(restStart, restEnd - restStart), first))
-						return;
+					visit(lineNumber, text.substr(first, keywordEnd - first),
+					      text.substr(restStart, restEnd - restStart), first);
 				}
 				lineStart = lineEnd + 1;
 			}
@@ -122,7 +121,6 @@ namespace Vorn
 					                 AddOnce(notes.LibrariesNamed, rest);
 				                 else if (keyword == "usemtl" && !rest.empty())
 					                 AddOnce(notes.MaterialsUsed, rest);
-				                 return true;
 			                 });
 			static const char* const kinds[3] = {"position", "texture-coordinate", "normal"};
 			ForEachStatement(
@@ -130,7 +128,7 @@ namespace Vorn
 			    [&](std::size_t lineNumber, const std::string& keyword, const std::string& rest, std::size_t)
 			    {
 				    if (keyword != "f")
-					    return true;
+					    return;
 				    std::size_t cursor = 0;
 				    while (cursor < rest.size())
 				    {
@@ -157,7 +155,6 @@ namespace Vorn
 					    if (cursor == std::string::npos)
 						    break;
 				    }
-				    return true;
 			    });
 		}
 
@@ -179,7 +176,6 @@ namespace Vorn
 				                 }
 				                 else if (firstMaterialAt == library.size())
 					                 hasStrayStatement = true;
-				                 return true;
 			                 });
 			if (hasStrayStatement)
 			{

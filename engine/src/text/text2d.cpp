@@ -74,8 +74,7 @@ namespace Vorn
 			return;
 		Dirty = false;
 
-		if (!Font)
-			Font = ResourceManager<FontResource>::Load(FontPath, FontSource);
+		LoadFontIfNeeded();
 		Dynarray<TextFieldLetter> letters;
 		if (Font && !Text.IsEmpty())
 			Impl::LayOutLetters(Font->GetFace(FontSize).Characters, Text, &letters);
@@ -89,6 +88,12 @@ namespace Vorn
 		TextFieldBuffer->SetText(letters.GetSize(), letters.GetData());
 	}
 
+	void Text2D::LoadFontIfNeeded() const
+	{
+		if (!Font)
+			Font = ResourceManager<FontResource>::Load(FontPath, FontSource);
+	}
+
 	ITextureDeviceProxy* Text2D::GetFontTextureProxy() const
 	{
 		if (!Font)
@@ -98,8 +103,7 @@ namespace Vorn
 
 	TextSize Text2D::GetSize() const
 	{
-		if (!Font)
-			Font = ResourceManager<FontResource>::Load(FontPath, FontSource);
+		LoadFontIfNeeded();
 		if (!Font)
 			return {};
 		const FontResource::FontFace& face = Font->GetFace(FontSize);

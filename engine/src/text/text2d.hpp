@@ -77,6 +77,9 @@ namespace Vorn
 		TextSize GetSize() const;
 
 	private:
+		// The font is taken at the first draw or measure, not at construction.
+		void LoadFontIfNeeded() const;
+
 		String Text;
 		String FontPath;
 		eResourceSource FontSource;
