@@ -109,6 +109,16 @@ namespace
 	// takes a while on a software renderer; the last screenshot when it never comes.
 	Screenshot WaitForTheArena(LauncherRun& run) { return run.WaitForScreen(ShowsTheArena, 80s); }
 
+	// For the message when the arena never showed: whether anything was read, and what the checked pixel was.
+	std::string DescribeArenaPixel(const Screenshot& shot)
+	{
+		if (shot.IsEmpty())
+			return "no screen could be read";
+		const unsigned char* rgb = shot.At(20, shot.Height - 20);
+		return "the pixel at (20, " + std::to_string(shot.Height - 20) + ") was " + std::to_string(rgb[0]) + ", " +
+		       std::to_string(rgb[1]) + ", " + std::to_string(rgb[2]);
+	}
+
 	// The player's drone sits where the top-down camera sees the arena's origin: above the screen's centre.
 	int CountDronePixels(const Screenshot& shot)
 	{
@@ -337,7 +347,9 @@ namespace
 		const LauncherResult result = run.Wait();
 
 		ASSERT_FALSE(shot.IsEmpty()) << "no screen to read";
-		ASSERT_TRUE(ShowsTheArena(shot)) << "the sky panorama never showed\n" << Describe(result);
+		ASSERT_TRUE(ShowsTheArena(shot)) << "the sky panorama never showed: " << DescribeArenaPixel(shot)
+		                                 << "; window found by name: " << closeSent << "\n"
+		                                 << Describe(result);
 		ASSERT_TRUE(firing) << "xdotool could not press space";
 		ASSERT_FALSE(firingShot.IsEmpty());
 		EXPECT_TRUE(played) << Describe(result);
@@ -395,7 +407,9 @@ namespace
 		const bool closeSent = RequestWindowClose("VornEngine standalone");
 		const LauncherResult result = run.Wait();
 
-		ASSERT_TRUE(isPlaying) << "the game never showed\n" << Describe(result);
+		ASSERT_TRUE(isPlaying) << "the game never showed: " << DescribeArenaPixel(before)
+		                       << "; window found by name: " << closeSent << "\n"
+		                       << Describe(result);
 		ASSERT_TRUE(keysSent) << "xdotool could not press the keys";
 		ASSERT_FALSE(debug.IsEmpty());
 		ASSERT_FALSE(after.IsEmpty());
